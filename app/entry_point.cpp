@@ -1,10 +1,60 @@
 #include "app/entry_point.h"
 
-#include <QCoreApplication>
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/console.h"
+#include "app/convert_input.h"
+#include "app/inquire_input.h"
+#include "app/logger.h"
+#include "diag/progress.h"
 
-// Placeholder until the command line lands.
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+// The arguments exactly as invoked (the core application may drop or rewrite some of its own).
+QStringList processArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
+
 int runVentrel(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return 1;
+    const QStringList arguments = processArguments(argc, argv);
+    QCoreApplication core(argc, argv);
+
+    // The Logger exists before the options are parsed, so -v, -q and -l act on it in order.
+    auto* logger = new Logger(&core);
+    logger->attachToRegistry();
+
+    orvo::Progress* progress = orvo::Progress::instance();
+    QObject::connect(progress, &orvo::Progress::started, logger, &Logger::printProgressStart);
+    QObject::connect(progress, &orvo::Progress::progressChanged, logger, &Logger::printProgressPos);
+
+    const CommandLine commandLine = parseCommandLine(arguments, *logger, Console::standard());
+    if (commandLine.exitStatus) {
+        logger->shutdown();
+        return *commandLine.exitStatus;
+    }
+
+    logStartupReport(commandLine, *logger);
+
+    // COM stays initialised while the Application lives.
+    auto* application = new Application(&core);
+    int status;
+    if (!commandLine.outputPath.isEmpty())
+        status = convertInput(application, commandLine.inputPath, commandLine.outputPath, commandLine.settings,
+                              commandLine.mergeList);
+    else
+        status = inquireInput(application, commandLine.inputPath);
+
+    logger->shutdown();
+    delete application;
+    return status;
 }

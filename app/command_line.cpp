@@ -1,0 +1,194 @@
+#include "app/command_line.h"
+
+#include "app/c_numbers.h"
+#include "app/logger.h"
+#include "app/option_arguments.h"
+#include "app/option_parser.h"
+#include "app/usage_text.h"
+#include "diag/log.h"
+#include "model/enumerations.h"
+#include "model/exceptions.h"
+
+const char* const kOptionString = ":aphVquv:l:m:s:d:t:o:f:r:R:M:L:P:F:i:U:S:b:T:";
+const char* const kMergeKeyword = "SQLITE_MERGE";
+
+namespace {
+
+// Applies one parsed option. Returns false on a command-line error; -h and -V set the exit status.
+// The model's text conversions (-m, -s, -d) throw on an unknown text.
+bool applyOption(int option, const OptionParser& parser, CommandLine& commandLine, Logger& logger,
+                 Console& console, const QString& commandName)
+{
+    RunSettings& settings = commandLine.settings;
+    const QString& argument = parser.argument();
+    switch (option) {
+        case 'o':
+            if (argument == QLatin1String("TXT"))
+                settings.outputFormat = RunSettings::TextOutput;
+            else if (argument == QLatin1String("SQLITE"))
+                settings.outputFormat = RunSettings::SQLiteOutput;
+            else
+                return false;
+            return true;
+        case 'a':
+            settings.appendOutput = true;
+            return true;
+        case 'u':
+            settings.convertUV = true;
+            return true;
+        case 'm':
+            settings.mode = nolda::modeFromText(argument);
+            return true;
+        case 's':
+            settings.solution = nolda::solutionFromText(argument);
+            return true;
+        case 'd':
+            settings.device = nolda::deviceFromText(argument);
+            return true;
+        case 't':
+            settings.acquisitionTime = leadingDouble(argument);
+            return true;
+        case 'f':
+            applyFilterArgument(argument, settings);
+            return true;
+        case 'r':
+            settings.uvMsRatio = leadingInt(argument);
+            return true;
+        case 'R':
+            if (argument == QLatin1String("AUTO")) {
+                settings.scanRateMode = RunSettings::AutomaticScanRate;
+            } else {
+                settings.scanRateMode = RunSettings::GivenScanRate;
+                settings.scanRateBase = leadingDouble(argument);
+            }
+            return true;
+        case 'M':
+            settings.radioMeasurement = argument;
+            return true;
+        case 'L':
+            settings.lockMass = leadingDouble(argument);
+            return true;
+        case 'P':
+            if (argument == QLatin1String("pos") || argument == QLatin1String("neg") ||
+                argument == QLatin1String("POS") || argument == QLatin1String("NEG")) {
+                settings.polarity = argument.toLower();
+                return true;
+            }
+            console.printErr(QStringLiteral("Unknown polarity argument: '") + argument + QStringLiteral("'."));
+            return false;
+        case 'q':
+            logger.setQuietMode(true);
+            return true;
+        case 'v':
+            logger.setVerbosityLevel(leadingInt(argument));
+            return true;
+        case 'l':
+            logger.startFileLogging(argument);
+            commandLine.logFilePath = argument;
+            commandLine.logFileGiven = true;
+            return true;
+        case 'h':
+            for (const QString& line : usageLines(commandName))
+                console.printOut(line);
+            commandLine.exitStatus = 0;
+            return true;
+        case 'V':
+            console.printOut(versionLine());
+            commandLine.exitStatus = 0;
+            return true;
+        case 'p':
+            settings.profile = true;
+            return true;
+        case 'F':
+            applyFunctionArgument(argument, settings, console);
+            return true;
+        case 'i':
+            return applyCustomInfoArgument(argument, settings, console);
+        case 'U':
+            return applyUnifiArgument(argument, settings, console);
+        case 'S':
+            settings.saturationThreshold = leadingDouble(argument);
+            return true;
+        case 'b':
+            settings.boundingBoxFile = argument;
+            return true;
+        case 'T':
+            settings.lockMassTolerance = leadingDouble(argument);
+            return true;
+        case '?':
+            console.printErr(QStringLiteral("Unrecognized option: ") + parser.offendingOption());
+            return false;
+        case ':':
+            console.printErr(QStringLiteral("Option requires an argument: ") + parser.offendingOption());
+            return false;
+        default:
+            // A letter of the option string without a case above: a fault of this file, not of the user.
+            console.printErr(QStringLiteral("Unrecognized option: ") + QChar(option));
+            return false;
+    }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments, Logger& logger, Console& console, QChar separator)
+{
+    CommandLine commandLine;
+    const QString commandName = arguments.value(0);
+    OptionParser parser(arguments, QString::fromLatin1(kOptionString));
+    bool error = false;
+    try {
+        for (int option = parser.next(); option != OptionParser::End; option = parser.next()) {
+            if (!applyOption(option, parser, commandLine, logger, console, commandName))
+                error = true;
+            if (commandLine.exitStatus)
+                return commandLine;
+        }
+    } catch (const nolda::Exception& e) {
+        // An unknown mode, solution or device text ends option parsing.
+        console.printErr(QString::fromUtf8(e.what()));
+        error = true;
+    }
+
+    console.printOut(versionLine());
+    for (const QString& line : commandLineEcho(arguments))
+        console.printOut(line);
+
+    int next = parser.index();
+    if (next < arguments.size()) {
+        commandLine.inputPath = arguments[next++];
+        if (commandLine.inputPath == QLatin1String(kMergeKeyword)) {
+            // Every further argument but the last is a document to merge; the last is the output.
+            while (next < arguments.size() - 1)
+                commandLine.mergeList << arguments[next++];
+        }
+    } else {
+        console.printErr(QStringLiteral("Missing input file argument"));
+    }
+    if (next < arguments.size())
+        commandLine.outputPath = arguments[next];
+
+    commandLine.outputPath = normalisePath(commandLine.outputPath, separator);
+    commandLine.inputPath = normalisePath(commandLine.inputPath, separator);
+
+    if (error || commandLine.inputPath.isEmpty()) {
+        console.printErr(QStringLiteral("Try '") + commandName + QStringLiteral(" -h' for more information."));
+        commandLine.exitStatus = 1;
+    }
+    return commandLine;
+}
+
+void logStartupReport(const CommandLine& commandLine, const Logger& logger)
+{
+    // In quiet mode the report reaches neither the console nor the log file.
+    if (logger.isQuiet())
+        return;
+    if (commandLine.inputPath == QLatin1String(kMergeKeyword))
+        orvo::log(kelt::log::INFO, QStringLiteral("Input file(s): ") + commandLine.mergeList.join(QStringLiteral(", ")));
+    else
+        orvo::log(kelt::log::INFO, QStringLiteral("Input file: ") + commandLine.inputPath);
+    if (!commandLine.outputPath.isEmpty())
+        orvo::log(kelt::log::INFO, QStringLiteral("Output file: ") + commandLine.outputPath);
+    if (commandLine.logFileGiven)
+        orvo::log(kelt::log::INFO, QStringLiteral("Log file: ") + commandLine.logFilePath);
+    orvo::log(kelt::log::INFO, QStringLiteral("Verbosity level: %1").arg(logger.verbosityLevel()));
+}
