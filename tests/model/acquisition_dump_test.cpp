@@ -5,11 +5,11 @@
 #include "model/acquisition.h"
 #include "model/exceptions.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace nolda;

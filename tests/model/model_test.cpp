@@ -4,8 +4,8 @@
 #include "model/exceptions.h"
 #include "model/spectrum_map.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace nolda;
 
@@ -228,7 +228,10 @@ TEST(Model, SpectrumCopiesShareUntilOneWrites)
         [](Spectrum& s) { s.setPoints({}); },
         [](Spectrum& s) { s.clear(); },
         [](Spectrum& s) { s.assign(SpectrumMap()); },
-        [](Spectrum& s) { s.reserve(1000); s.mutablePoints().pop_back(); },
+        [](Spectrum& s) {
+            s.reserve(1000);
+            s.mutablePoints().pop_back();
+        },
     };
     for (std::size_t i = 0; i < writes.size(); ++i) {
         SCOPED_TRACE(i);
@@ -386,8 +389,7 @@ TEST(Model, CopyingAnAcquisitionCopiesItsGroupsDeeply)
     Acquisition copy = acquisition;
     copy.lastScanGroup()->scans()[0]->setId(77);
     EXPECT_EQ(acquisition.lastScanGroup()->scans()[0]->id(), 1);
-    EXPECT_NE(copy.lastScanGroup()->scans()[0]->children()[0]->parent(),
-              acquisition.lastScanGroup()->scans()[0].get());
+    EXPECT_NE(copy.lastScanGroup()->scans()[0]->children()[0]->parent(), acquisition.lastScanGroup()->scans()[0].get());
 }
 
 TEST(Model, UnknownScanTypeAbortsCloningAndLeavesTargetUntouched)
