@@ -1,0 +1,127 @@
+// An open LC/MS document and one insert operation per kind of row.
+//
+// Design rules:
+//  1. A document is opened with fixed SQLite settings (large page cache, no synchronous writes, no
+//     rollback journal) and everything written until it is closed is ONE transaction.
+//  2. Closing commits, and closing happens on every exit path of the owner (the destructor closes),
+//     so rows written before a failure stay in the file. Nothing is ever rolled back.
+//  3. One-off rows (acquisition, metadata, groups, scans, MS/MS data) are single statements whose
+//     text carries the values in fixed number forms; bulk rows (spectrum, UV and trace points,
+//     chunk entries, MRM transitions) go through prepared statements on the native SQLite
+//     connection behind Qt's, bound and stepped once per row. Those statements are prepared on
+//     first use and kept until the document is closed.
+//  4. Every insert operation reports the statement that failed (reportQueryError) and returns
+//     false at once; an enumeration value without a text form throws nolda::Abort before its
+//     statement is built.
+//  5. Row ids handed back are SQLite row ids as unsigned 32-bit numbers.
+#pragma once
+
+#include "document/native_statement.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace nolda {
+class Acquisition;
+class MSMSScan;
+class ScanBase;
+class ScanGroupChunk;
+class Spectrum;
+class Trace;
+class UVScan;
+}  // namespace nolda
+
+namespace orvo {
+
+class DocumentDatabase {
+public:
+    // Registers a "QSQLITE" connection under `connectionName` (replacing one of the same name).
+    explicit DocumentDatabase(const QString& connectionName);
+    // Closes (commits) and unregisters the connection.
+    ~DocumentDatabase();
+    Q_DISABLE_COPY(DocumentDatabase)
+
+    // Opens `path`, deleting an existing file first when `createNew` is set; a new, empty or
+    // recreated file gets the schema and version stamp. Failures are logged at CRITICAL level.
+    bool open(const QString& path, bool createNew);
+    // Commits and closes; safe to call more than once.
+    void close();
+
+    bool beginTransaction();
+    bool commit();
+
+    bool isOpen() const { return database_.isOpen(); }
+    const QString& fileName() const { return fileName_; }
+    const QString& connectionName() const { return connectionName_; }
+    QSqlDatabase& connection() { return database_; }
+    // The SQLite connection behind the Qt connection (null while closed).
+    sqlite3* nativeConnection() const;
+
+    // --- One-off rows ---------------------------------------------------------------------------
+    // The acquisitions row, then one "Compound_Name" row per compound name (all attempted).
+    bool insertAcquisition(const nolda::Acquisition& acquisition, const QStringList& compoundNames,
+                           uint32_t& acquisitionId);
+    bool insertAcquisitionInfo(uint32_t acquisitionId, const QString& key, const QString& value);
+    bool insertScanGroup(uint32_t scanGroupIndex, uint32_t acquisitionId, uint32_t& scanGroupId);
+    bool insertScanGroupType(uint32_t scanGroupId, int32_t scanGroupType, double energy);
+    bool insertScan(const nolda::ScanBase& scan, uint32_t scanGroupId, uint32_t& scanId);
+    // `parentScanId` is the scans row of the parent, 0 for none.
+    bool insertMsmsScanData(uint32_t scanId, const nolda::MSMSScan& scan, uint32_t parentScanId);
+    bool insertUVScanGroup(uint32_t scanGroupIndex, uint32_t acquisitionId, uint32_t& uvScanGroupId);
+    bool insertRadioAcquisition(const QString& name, uint32_t acquisitionId, uint32_t& radioAcquisitionId);
+    bool insertFluoAcquisition(const QString& name, uint32_t acquisitionId, uint32_t& fluoAcquisitionId);
+
+    // --- Bulk rows ------------------------------------------------------------------------------
+    // One row per chunk, `chunk_index` being the 1-based position.
+    bool insertScanGroupChunks(uint32_t scanGroupId, const std::vector<nolda::ScanGroupChunk>& chunks);
+    // Chunks ascending, then m/z ascending.
+    bool insertChunkMzs(uint32_t scanGroupId, const std::map<uint32_t, std::map<double, double>>& chunkMzs);
+    // Chunks, then charges, then m/z ascending.
+    bool insertChunkCcs(uint32_t scanGroupId,
+                        const std::map<uint32_t, std::map<int32_t, std::map<double, double>>>& chunkCcs);
+    // One ms_specdata row per point in stored order, plus an ms_saturated_data row per saturated one.
+    bool insertSpectrum(uint32_t scanId, const nolda::Spectrum& spectrum);
+    // The uv_scans row, then one uv_specdata row per point.
+    bool insertUVScan(uint32_t uvScanGroupId, const nolda::UVScan& scan);
+    // The chromatogram row, then one data row per point by ascending time.
+    bool insertRadioChromatogram(uint32_t radioAcquisitionId, const nolda::Trace& trace);
+    bool insertFluoChromatogram(uint32_t fluoAcquisitionId, const nolda::Trace& trace);
+    // One row per (precursor, product) pair, precursors ascending, products in stored order.
+    bool insertMrmTransitions(uint32_t acquisitionId, const std::map<double, std::vector<double>>& transitions);
+
+private:
+    enum BulkStatement {
+        ChunkRow,
+        ChunkMzRow,
+        ChunkCcsRow,
+        SpectrumPointRow,
+        SaturatedPointRow,
+        UVPointRow,
+        RadioPointRow,
+        FluoPointRow,
+        MrmTransitionRow,
+        BulkStatementCount
+    };
+
+    bool failOpen(const QString& reason);
+    // Runs a one-off statement; on success `rowId` (when given) receives the new row id.
+    bool execute(const QString& statement, uint32_t* rowId = nullptr);
+    // The prepared bulk statement, compiled on first use; null (reported) when it cannot be.
+    sqlite3_stmt* bulkStatement(BulkStatement which);
+    // Steps and resets a bound bulk statement; a failure is reported.
+    bool stepRow(BulkStatement which);
+    bool insertTracePoints(BulkStatement which, uint32_t chromatogramId, const nolda::Trace& trace);
+
+    QString connectionName_;
+    QString fileName_;
+    QSqlDatabase database_;
+    bool inTransaction_ = false;
+    std::array<NativeStatement, BulkStatementCount> bulk_;
+};
+
+}  // namespace orvo
