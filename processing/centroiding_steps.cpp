@@ -1,0 +1,124 @@
+// Centroiding works on a "filled" copy of the profile: every gap wider than the local point spacing
+// receives zero points, so that a peak standing alone in the data still falls to zero on both sides
+// and the Gaussian smoothing does not smear neighbouring peaks across an empty m/z range.
+#include "processing/centroiding_steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvo {
+namespace centroiding {
+
+namespace {
+
+// Signals closer than this are treated as equal when ordering peak candidates.
+constexpr double kSignalTolerance = 1e-10;
+// The largest spacing used for filling gaps: spectra sampled more coarsely are filled at this step.
+constexpr double kSpacingCap = 0.1;
+
+// interval[k] (k >= 1): the smallest spacing at or above point k, capped; it is the step at which the
+// gap just below point k is filled. Also finds the lowest signal. False when the m/z values decrease.
+bool measureSpacing(const nolda::Spectrum& input, std::vector<double>& interval, float& minSignal)
+{
+    const std::size_t n = input.size();
+    const nolda::SpectrumPoint* p = input.data();
+    double largestSpacing = 0.0;
+    minSignal = p[0].signal;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double spacing = p[i].mz - p[i - 1].mz;
+        if (spacing < 0.0)
+            return false;
+        largestSpacing = std::max(largestSpacing, spacing);
+        minSignal = std::min(minSignal, p[i].signal);
+    }
+    const double cap = std::min(largestSpacing, kSpacingCap);
+    interval.assign(n, cap);
+    double running = cap;
+    for (std::size_t k = n - 1; k >= 1; --k) {
+        running = std::min(running, p[k].mz - p[k - 1].mz);
+        interval[k] = running;
+    }
+    if (n > 1)
+        interval[0] = interval[1];
+    return true;
+}
+
+// Appends the zero points that fill the gap between `low` and `high`, spaced by `step`.
+void fillGap(double low, double high, double step, std::vector<nolda::SpectrumPoint>& filled)
+{
+    // With equal m/z values further up the spacing is 0: there is no step to fill with, and the loop
+    // below would never end.
+    if (!(step > 0.0))
+        return;
+    double position = low;
+    double remaining = high - low;
+    int count = 0;
+    while (remaining > 1.9 * step) {
+        if (count < 3 || position > high - 3.1 * step) {
+            position += step;
+        } else {
+            // Past the first three points of a wide gap: jump to three steps before its end.
+            position = high - 3.0 * step;
+            remaining = 4.0 * step;
+        }
+        filled.push_back({position, 0.0f, false});
+        ++count;
+        remaining -= step;
+    }
+}
+
+}  // namespace
+
+bool fillProfileGaps(const nolda::Spectrum& input, std::vector<nolda::SpectrumPoint>& filled)
+{
+    thread_local std::vector<double> interval;  // kept between calls: no allocation per spectrum
+    filled.clear();
+    const std::size_t n = input.size();
+    if (n == 0)
+        return true;
+    float minSignal = 0.0f;
+    if (!measureSpacing(input, interval, minSignal))
+        return false;
+
+    // Points at the spectrum's lowest level are its baseline and become 0. A lone point has nothing to
+    // stand above, so it is a peak of its own rather than a baseline.
+    const double zeroLevel = n > 1 ? static_cast<double>(minSignal) + kSignalTolerance : -HUGE_VAL;
+    const nolda::SpectrumPoint* p = input.data();
+    auto copyPoint = [&](const nolda::SpectrumPoint& point) {
+        filled.push_back(point);
+        if (point.signal < zeroLevel)
+            filled.back().signal = 0.0f;
+    };
+    filled.reserve(2 * n);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        copyPoint(p[i]);
+        fillGap(p[i].mz, p[i + 1].mz, interval[i + 1], filled);
+    }
+    copyPoint(p[n - 1]);
+    return true;
+}
+
+void orderPeakCandidates(const std::vector<nolda::SpectrumPoint>& points, std::vector<uint32_t>& order)
+{
+    order.clear();
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (points[i].signal > 0.0f)
+            order.push_back(static_cast<uint32_t>(i));
+    auto signal = [&points](uint32_t i) { return static_cast<double>(points[i].signal); };
+    // Ascending by signal, equal signals in index order; read backwards this is the visiting order.
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return signal(a) < signal(b); });
+    // Distinct signals closer than the tolerance count as equal and so go by index as well. Floats of
+    // 2^-10 and above are always further apart than that, so this only ever regroups tiny signals.
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first;
+        while (last + 1 < order.size() && signal(order[last + 1]) - signal(order[last]) <= kSignalTolerance)
+            ++last;
+        if (signal(order[last]) != signal(order[first]))
+            std::sort(order.begin() + first, order.begin() + last + 1);
+        first = last + 1;
+    }
+    std::reverse(order.begin(), order.end());
+}
+
+}  // namespace centroiding
+}  // namespace orvo
