@@ -58,3 +58,14 @@ public:
 void executeSql(const QString& path, const QStringList& statements);
 
 }  // namespace documenttest
+
+namespace documenttest {
+
+// Writes a document touching every table, through the writer's insert operations. `scale` (1, 2, ...)
+// changes how many rows each table gets, so two such documents have different id ranges.
+void writeFilledDocument(const QString& path, int scale);
+
+// Every table of a document, in creation order.
+const QStringList& documentTables();
+
+}  // namespace documenttest
