@@ -1,7 +1,6 @@
 #include "processing/mz_filterer.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvo {
 
@@ -9,8 +8,12 @@ bool MzFilterer::rejects(double mz) const
 {
     if (targetMzs_.empty())
         return false;
-    return std::none_of(targetMzs_.begin(), targetMzs_.end(),
-                        [this, mz](double target) { return std::fabs(mz - target) < tolerance_; });
+    // Compared against the window ends rather than |mz - target|: a point that reads exactly as
+    // target + tolerance (500.02 for 500.0 and 0.02) is outside, although the subtraction in binary
+    // floating point comes out a hair below the tolerance.
+    return std::none_of(targetMzs_.begin(), targetMzs_.end(), [this, mz](double target) {
+        return mz > target - tolerance_ && mz < target + tolerance_;
+    });
 }
 
 void MzFilterer::filter(nolda::Spectrum& spectrum)
