@@ -2,7 +2,7 @@
 // conversion drivers to the readers field by field.
 #pragma once
 
-#include "app/bounding_box.h"
+#include "readers/text/bounding_box.h"
 
 #include <QMultiMap>
 #include <QString>
@@ -51,7 +51,7 @@ struct RunSettings {
     QString unifiUrl = defaultUnifiUrl();
     QString unifiHeaders;
     QString boundingBoxFile;
-    BoundingBoxTable boundingBoxes;  // loaded from boundingBoxFile when a conversion starts
+    orvo::BoundingBoxTable boundingBoxes;  // loaded from boundingBoxFile when a conversion starts
 
     // The UNIFI API base address used when none is given.
     static QString defaultUnifiUrl() { return QStringLiteral("https://localhost:50034/unifi/v1"); }
