@@ -1,0 +1,3 @@
+# The generator writes frames with the decoder's own calibration converters, and reads JSON with Qt.
+ventrel_link_modules(${VENTREL_TOOL_TARGET} timsdata)
+target_link_libraries(${VENTREL_TOOL_TARGET} PRIVATE Qt5::Core)
