@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace orvo {
@@ -20,8 +21,16 @@ namespace {
 // Smoothed values below this end a peak's extension.
 constexpr double kSignalTolerance = 1e-10;
 
+struct Peak {
+    double mz;
+    float height;
+    bool saturated;
+    uint32_t rank;  // order in which the peak was found
+};
+
 struct Workspace {
     std::vector<nolda::SpectrumPoint> filled;
+    std::vector<Peak> peaks;
     VecSDASmoother<float> smoother;
     std::vector<uint32_t> order;
     std::vector<char> used;
@@ -58,6 +67,23 @@ void peakRange(std::size_t h, const std::vector<float>& s, std::vector<char>& us
     high = l;
 }
 
+// Writes the peaks into the output map in ascending m/z order, so each entry goes in at the end of
+// the map instead of being searched for; a peak found later replaces one found earlier at exactly
+// the same m/z.
+void storePeaks(std::vector<Peak>& peaks, nolda::SpectrumMap& output)
+{
+    std::sort(peaks.begin(), peaks.end(),
+              [](const Peak& a, const Peak& b) { return a.mz < b.mz || (a.mz == b.mz && a.rank < b.rank); });
+    nolda::SpectrumMap::Entries& entries = output.entries();
+    for (const Peak& peak : peaks) {
+        const nolda::SpectrumMapEntry entry{peak.height, peak.saturated};
+        if (!entries.empty() && std::prev(entries.end())->first == peak.mz)
+            std::prev(entries.end())->second = entry;
+        else
+            entries.emplace_hint(entries.end(), peak.mz, entry);
+    }
+}
+
 }  // namespace
 
 void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight,
@@ -83,6 +109,7 @@ void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smo
     const std::vector<float>& s = work.smoother.values();
 
     work.used.assign(filled.size(), 0);
+    work.peaks.clear();
     for (const uint32_t h : work.order) {
         if (work.used[h])
             continue;
@@ -91,13 +118,15 @@ void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smo
         peakRange(h, s, work.used, low, high);
         const PeakCentroidResult peak = peakCentroid(filled.data() + low, high - low + 1, interpolatedBounds,
                                                      levelPercent);
-        if (peak.mz == 0.0)
+        // 0: no centroid. NaN (from NaN m/z in the input) would break the ordering of the output map.
+        if (peak.mz == 0.0 || std::isnan(peak.mz))
             continue;
         float height = smoothedHeight ? s[low] : filled[low].signal;
         for (std::size_t i = low + 1; i <= high; ++i)
             height = std::max(height, smoothedHeight ? s[i] : filled[i].signal);
-        output.set(peak.mz, height, peak.saturated);
+        work.peaks.push_back({peak.mz, height, peak.saturated, static_cast<uint32_t>(work.peaks.size())});
     }
+    storePeaks(work.peaks, output);
 }
 
 double nearestMz(double targetMz, const nolda::Spectrum& spectrum, double tolerance)

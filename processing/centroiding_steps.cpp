@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orvo {
 namespace centroiding {
@@ -100,15 +101,39 @@ bool fillProfileGaps(const nolda::Spectrum& input, std::vector<nolda::SpectrumPo
 
 void orderPeakCandidates(const std::vector<nolda::SpectrumPoint>& points, std::vector<uint32_t>& order)
 {
-    order.clear();
-    for (std::size_t i = 0; i < points.size(); ++i)
-        if (points[i].signal > 0.0f)
-            order.push_back(static_cast<uint32_t>(i));
-    auto signal = [&points](uint32_t i) { return static_cast<double>(points[i].signal); };
-    // Ascending by signal, equal signals in index order; read backwards this is the visiting order.
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return signal(a) < signal(b); });
+    // Ascending by signal, equal signals in index order: read backwards this is the visiting order.
+    // Positive floats order like their bit patterns, so a stable radix sort of (bits, index) pairs
+    // started in index order gives that order in linear time.
+    thread_local std::vector<uint64_t> keys;
+    thread_local std::vector<uint64_t> scratch;
+    keys.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].signal > 0.0f) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &points[i].signal, sizeof bits);
+            keys.push_back(static_cast<uint64_t>(bits) << 32 | static_cast<uint32_t>(i));
+        }
+    }
+    scratch.resize(keys.size());
+    for (unsigned shift = 32; shift < 64; shift += 8) {
+        std::size_t start[257] = {};
+        for (uint64_t key : keys)
+            ++start[((key >> shift) & 0xff) + 1];
+        if (start[((keys.empty() ? 0 : keys[0]) >> shift & 0xff) + 1] == keys.size())
+            continue;  // every key has the same byte here: the pass would change nothing
+        for (std::size_t b = 1; b <= 256; ++b)
+            start[b] += start[b - 1];
+        for (uint64_t key : keys)
+            scratch[start[(key >> shift) & 0xff]++] = key;
+        keys.swap(scratch);
+    }
+    order.resize(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = static_cast<uint32_t>(keys[i]);
+
     // Distinct signals closer than the tolerance count as equal and so go by index as well. Floats of
     // 2^-10 and above are always further apart than that, so this only ever regroups tiny signals.
+    auto signal = [&points](uint32_t i) { return static_cast<double>(points[i].signal); };
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first;
         while (last + 1 < order.size() && signal(order[last + 1]) - signal(order[last]) <= kSignalTolerance)
