@@ -24,13 +24,22 @@ const char* startSlotOf(Application::ProgressKind kind)
     return nullptr;
 }
 
-orvo::Progress::size_type doubled(unsigned int stepCount) { return 2 * stepCount; }
+orvo::Progress::size_type doubled(unsigned int stepCount)
+{
+    return 2 * stepCount;
+}
 
 }  // namespace
 
-Application::Application(QObject* parent) : QObject(parent) { CoInitialize(nullptr); }
+Application::Application(QObject* parent) : QObject(parent)
+{
+    CoInitialize(nullptr);
+}
 
-Application::~Application() { CoUninitialize(); }
+Application::~Application()
+{
+    CoUninitialize();
+}
 
 bool Application::connectReader(const QObject* reader, ProgressKind kind) const
 {
@@ -75,6 +84,12 @@ void Application::startUnifiProgress(const QString& msg, unsigned int stepCount)
     orvo::Progress::start(doubled(stepCount), msg);
 }
 
-void Application::advanceProgress() { orvo::Progress::advance(); }
+void Application::advanceProgress()
+{
+    orvo::Progress::advance();
+}
 
-void Application::finishProgress() { orvo::Progress::finish(); }
+void Application::finishProgress()
+{
+    orvo::Progress::finish();
+}

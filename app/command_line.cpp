@@ -16,8 +16,8 @@ namespace {
 
 // Applies one parsed option. Returns false on a command-line error; -h and -V set the exit status.
 // The model's text conversions (-m, -s, -d) throw on an unknown text.
-bool applyOption(int option, const OptionParser& parser, CommandLine& commandLine, Logger& logger,
-                 Console& console, const QString& commandName)
+bool applyOption(int option, const OptionParser& parser, CommandLine& commandLine, Logger& logger, Console& console,
+                 const QString& commandName)
 {
     RunSettings& settings = commandLine.settings;
     const QString& argument = parser.argument();
@@ -183,7 +183,8 @@ void logStartupReport(const CommandLine& commandLine, const Logger& logger)
     if (logger.isQuiet())
         return;
     if (commandLine.inputPath == QLatin1String(kMergeKeyword))
-        orvo::log(kelt::log::INFO, QStringLiteral("Input file(s): ") + commandLine.mergeList.join(QStringLiteral(", ")));
+        orvo::log(kelt::log::INFO,
+                  QStringLiteral("Input file(s): ") + commandLine.mergeList.join(QStringLiteral(", ")));
     else
         orvo::log(kelt::log::INFO, QStringLiteral("Input file: ") + commandLine.inputPath);
     if (!commandLine.outputPath.isEmpty())

@@ -15,9 +15,9 @@ class Logger;
 struct CommandLine {
     RunSettings settings;
     QString inputPath;
-    QString outputPath;       // empty: inquire the input instead of converting it
-    QStringList mergeList;    // documents to merge when the input is the keyword SQLITE_MERGE
-    QString logFilePath;      // the -l argument as given, for the start-up report
+    QString outputPath;     // empty: inquire the input instead of converting it
+    QStringList mergeList;  // documents to merge when the input is the keyword SQLITE_MERGE
+    QString logFilePath;    // the -l argument as given, for the start-up report
     bool logFileGiven = false;
     // Set when the run ends here: 0 after -h or -V, 1 after a command-line error.
     std::optional<int> exitStatus;

@@ -19,9 +19,15 @@ private:
 
 }  // namespace
 
-void Console::printOut(const QString& line) { writeOut(line.toUtf8() + '\n'); }
+void Console::printOut(const QString& line)
+{
+    writeOut(line.toUtf8() + '\n');
+}
 
-void Console::printErr(const QString& line) { writeErr(line.toUtf8() + '\n'); }
+void Console::printErr(const QString& line)
+{
+    writeErr(line.toUtf8() + '\n');
+}
 
 Console& Console::standard()
 {

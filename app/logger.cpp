@@ -41,7 +41,10 @@ Logger::Logger(QObject* parent, Console& console)
     connect(log_, &orvo::Log::notified, this, &Logger::printMessage);
 }
 
-void Logger::attachToRegistry() { kelt::log::attach(log_); }
+void Logger::attachToRegistry()
+{
+    kelt::log::attach(log_);
+}
 
 void Logger::shutdown()
 {
@@ -50,11 +53,20 @@ void Logger::shutdown()
     kelt::log::detach(log_);
 }
 
-bool Logger::isFileLogging() const { return fileLogger_->isOpen(); }
+bool Logger::isFileLogging() const
+{
+    return fileLogger_->isOpen();
+}
 
-void Logger::setVerbosityLevel(int level) { verbosity_ = level < 1 ? 1 : (level > 3 ? 3 : level); }
+void Logger::setVerbosityLevel(int level)
+{
+    verbosity_ = level < 1 ? 1 : (level > 3 ? 3 : level);
+}
 
-void Logger::setQuietMode(bool quiet) { quiet_ = quiet; }
+void Logger::setQuietMode(bool quiet)
+{
+    quiet_ = quiet;
+}
 
 void Logger::startFileLogging(const QString& path)
 {

@@ -2,7 +2,10 @@
 
 #include <QDir>
 
-QChar platformSeparator() { return QDir::separator(); }
+QChar platformSeparator()
+{
+    return QDir::separator();
+}
 
 QString normalisePath(const QString& path, QChar separator)
 {

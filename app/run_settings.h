@@ -33,9 +33,9 @@ struct RunSettings {
     int32_t uvMsRatio = 0;             // desired UV/MS scan number ratio; 0 = none
     double saturationThreshold = 0.0;  // UNIFI peaks above it are marked saturated; 0 = none
     bool convertUV = false;
-    int32_t mode = 0;      // nolda::Mode
-    int32_t solution = 0;  // nolda::Solution
-    int32_t device = 0;    // nolda::Device
+    int32_t mode = 0;          // nolda::Mode
+    int32_t solution = 0;      // nolda::Solution
+    int32_t device = 0;        // nolda::Device
     QString radioMeasurement;  // a radio measurement file, or one digit naming an analog channel
     bool profile = false;      // keep profile spectra instead of centroided ones
     double lockMass = 0.0;     // m/z; 0 = not given

@@ -7,6 +7,8 @@ const char* const kVersion = "2.3.49";
 const char* const kBuildDate = __DATE__;
 const char* const kLegalNotice = "Copyright (c) ventrel developers. All rights reserved.";
 
+// One entry per line; the pieces of a line are kept as they read in the usage text.
+// clang-format off
 const char* const kOptionLines[] = {
     "\t-o: " "output file format - may be set to [TXT|SQLITE], default is SQLITE",
     "\t-a: " "append - do not overwrite the output file if it exists",
@@ -44,6 +46,7 @@ const char* const kOptionLines[] = {
     "\t-U: Acces unifi server instead of disk file (e.g. -U token:YYY|id:XXX)",
     "\t-b: bounding box file",
 };
+// clang-format on
 
 }  // namespace
 

@@ -44,6 +44,9 @@ void FileLogger::close()
         file_->close();
 }
 
-bool FileLogger::isOpen() const { return file_->isOpen(); }
+bool FileLogger::isOpen() const
+{
+    return file_->isOpen();
+}
 
 }  // namespace orvo

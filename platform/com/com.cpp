@@ -18,7 +18,10 @@ void CoUninitialize()
 }
 
 namespace com {
-int initialisationDepth() { return depth; }
+int initialisationDepth()
+{
+    return depth;
+}
 }  // namespace com
 
 #endif

@@ -12,8 +12,8 @@
 #include "qt_printers.h"
 #include "recording_console.h"
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 #include <new>
 #include <stdexcept>
 
@@ -42,8 +42,8 @@ TEST(Application, StepBudgetsCoverReadingAndExporting)
         unsigned steps;
         orvo::Progress::size_type total;
     } cases[] = {
-        {Kind::MassLynx, 7, 10}, {Kind::MassLynx, 1, 1},  {Kind::MassLynx, 0, 0},  {Kind::MassLynx, 100, 150},
-        {Kind::XCalibur, 7, 14}, {Kind::MH, 5, 10},       {Kind::Bruker, 3, 6},    {Kind::Wiff, 1, 2},
+        {Kind::MassLynx, 7, 10}, {Kind::MassLynx, 1, 1}, {Kind::MassLynx, 0, 0}, {Kind::MassLynx, 100, 150},
+        {Kind::XCalibur, 7, 14}, {Kind::MH, 5, 10},      {Kind::Bruker, 3, 6},   {Kind::Wiff, 1, 2},
         {Kind::Unifi, 250, 500}, {Kind::XCalibur, 0, 0},
     };
     qRegisterMetaType<orvo::Progress::size_type>("orvo::Progress::size_type");
@@ -116,13 +116,19 @@ TEST(ExceptionPolicy, MessagesLevelsAndStatuses)
         QStringList console;
     } cases[] = {
         {"nothing thrown", [] {}, 0, {}},
-        {"QString", [] { throw QString("Error during CSV file conversion"); }, 1,
+        {"QString",
+         [] { throw QString("Error during CSV file conversion"); },
+         1,
          {"[ERROR] Error during CSV file conversion"}},
         {"orvo::Abort", [] { throw orvo::Abort("no scans"); }, 2, {"[CRITICAL] ABORT(no scans)"}},
         {"orvo::UserAbort", [] { throw orvo::UserAbort(); }, 2, {"[CRITICAL] USER ABORT()"}},
-        {"orvo::Exception", [] { throw orvo::Exception("bad", "reader.cpp", 12); }, 2,
+        {"orvo::Exception",
+         [] { throw orvo::Exception("bad", "reader.cpp", 12); },
+         2,
          {"[CRITICAL] bad file: reader.cpp line: 12"}},
-        {"nolda::Abort", [] { throw nolda::Abort("Unexpected acquisition mode"); }, 2,
+        {"nolda::Abort",
+         [] { throw nolda::Abort("Unexpected acquisition mode"); },
+         2,
          {"[CRITICAL] ABORT(Unexpected acquisition mode)"}},
         {"std::out_of_range", [] { throw std::out_of_range("vector::at"); }, 2, {"[CRITICAL] Out of range error"}},
         {"std::bad_alloc", [] { throw std::bad_alloc(); }, 2, {"[CRITICAL] Bad allocation: Out of memory?"}},

@@ -5,9 +5,9 @@
 #include "qt_printers.h"
 #include "recording_console.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -62,7 +62,10 @@ const Case kCases[] = {
      1,
      {"Unrecognized option: x", kTry},
      [](const CommandLine& c, const Logger&) { EXPECT_EQ(c.inputPath, "in.raw"); }},
-    {"missing option argument", {"-v"}, 1, {"Option requires an argument: v", "Missing input file argument", kTry},
+    {"missing option argument",
+     {"-v"},
+     1,
+     {"Option requires an argument: v", "Missing input file argument", kTry},
      nullptr},
     {"several errors are all reported",
      {"-x", "-P", "Pos", "-o", "txt", "-y", "in"},
@@ -105,8 +108,11 @@ const Case kCases[] = {
          EXPECT_TRUE(c.settings.appendOutput);
          EXPECT_TRUE(c.settings.convertUV);
      }},
-    {"missing argument at the end of a cluster", {"-av"}, 1,
-     {"Option requires an argument: v", "Missing input file argument", kTry}, nullptr},
+    {"missing argument at the end of a cluster",
+     {"-av"},
+     1,
+     {"Option requires an argument: v", "Missing input file argument", kTry},
+     nullptr},
     {"':' is never an option letter", {"-:", "in"}, 1, {"Unrecognized option: :", kTry}, nullptr},
     {"-- ends the options and is consumed",
      {"--", "-a", "out"},
@@ -288,14 +294,26 @@ const Case kCases[] = {
      std::nullopt,
      {},
      [](const CommandLine& c, const Logger&) { EXPECT_EQ(c.settings.polarity, "pos"); }},
-    {"-P neg", {"-P", "neg", "in"}, std::nullopt, {},
+    {"-P neg",
+     {"-P", "neg", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine& c, const Logger&) { EXPECT_EQ(c.settings.polarity, "neg"); }},
-    {"-P Pos is refused", {"-P", "Pos", "in"}, 1, {"Unknown polarity argument: 'Pos'.", kTry},
+    {"-P Pos is refused",
+     {"-P", "Pos", "in"},
+     1,
+     {"Unknown polarity argument: 'Pos'.", kTry},
      [](const CommandLine& c, const Logger&) { EXPECT_TRUE(c.settings.polarity.isEmpty()); }},
     {"-o txt is an error without a message of its own", {"-o", "txt", "in"}, 1, {kTry}, nullptr},
-    {"-o TXT", {"-o", "TXT", "in"}, std::nullopt, {},
+    {"-o TXT",
+     {"-o", "TXT", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine& c, const Logger&) { EXPECT_EQ(c.settings.outputFormat, 1); }},
-    {"-o SQLITE after TXT", {"-o", "TXT", "-o", "SQLITE", "in"}, std::nullopt, {},
+    {"-o SQLITE after TXT",
+     {"-o", "TXT", "-o", "SQLITE", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine& c, const Logger&) { EXPECT_EQ(c.settings.outputFormat, 2); }},
     {"-m -s -d text forms",
      {"-m", "MSE", "-s", "SAMPLE", "-d", "Waters Q-TOF", "in"},
@@ -314,8 +332,11 @@ const Case kCases[] = {
          EXPECT_FALSE(c.settings.appendOutput);
          EXPECT_EQ(c.settings.mode, 0);
      }},
-    {"an unknown device text", {"-d", "Waters QTOF"}, 1,
-     {"ABORT(Unexpected device string)", "Missing input file argument", kTry}, nullptr},
+    {"an unknown device text",
+     {"-d", "Waters QTOF"},
+     1,
+     {"ABORT(Unexpected device string)", "Missing input file argument", kTry},
+     nullptr},
     {"an unknown solution text", {"-s", "blank", "in"}, 1, {"ABORT(Unexpected solution string)", kTry}, nullptr},
     // Numbers.
     {"numbers read like the C library",
@@ -338,25 +359,46 @@ const Case kCases[] = {
          EXPECT_EQ(c.settings.uvMsRatio, 0);
          EXPECT_EQ(c.settings.lockMass, 0.0);
      }},
-    {"-R AUTO", {"-R", "AUTO", "in"}, std::nullopt, {},
+    {"-R AUTO",
+     {"-R", "AUTO", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine& c, const Logger&) {
          EXPECT_EQ(c.settings.scanRateMode, 2);
          EXPECT_EQ(c.settings.scanRateBase, 0.0);
      }},
-    {"-R number after AUTO", {"-R", "AUTO", "-R", "30.5", "in"}, std::nullopt, {},
+    {"-R number after AUTO",
+     {"-R", "AUTO", "-R", "30.5", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine& c, const Logger&) {
          EXPECT_EQ(c.settings.scanRateMode, 1);
          EXPECT_EQ(c.settings.scanRateBase, 30.5);
      }},
-    {"verbosity 0 gives 1", {"-v", "2", "-v", "0", "in"}, std::nullopt, {},
+    {"verbosity 0 gives 1",
+     {"-v", "2", "-v", "0", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine&, const Logger& l) { EXPECT_EQ(l.verbosityLevel(), 1); }},
-    {"verbosity -5 gives 1", {"-v", "-5", "in"}, std::nullopt, {},
+    {"verbosity -5 gives 1",
+     {"-v", "-5", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine&, const Logger& l) { EXPECT_EQ(l.verbosityLevel(), 1); }},
-    {"verbosity abc gives 1", {"-v", "3", "-v", "abc", "in"}, std::nullopt, {},
+    {"verbosity abc gives 1",
+     {"-v", "3", "-v", "abc", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine&, const Logger& l) { EXPECT_EQ(l.verbosityLevel(), 1); }},
-    {"verbosity 7 gives 3", {"-v", "7", "in"}, std::nullopt, {},
+    {"verbosity 7 gives 3",
+     {"-v", "7", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine&, const Logger& l) { EXPECT_EQ(l.verbosityLevel(), 3); }},
-    {"verbosity 2", {"-v", "2", "in"}, std::nullopt, {},
+    {"verbosity 2",
+     {"-v", "2", "in"},
+     std::nullopt,
+     {},
      [](const CommandLine&, const Logger& l) { EXPECT_EQ(l.verbosityLevel(), 2); }},
     {"strings are stored as given",
      {"-M", "3", "-b", "boxes.json", "-p", "in"},
@@ -400,7 +442,10 @@ const Case kCases[] = {
      }},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CommandLineTable : public testing::TestWithParam<Case> {};
 
@@ -523,9 +568,11 @@ TEST_F(CustomInfoFile, ValuesAreAddedUnderTheirKeyInArrayOrder)
     EXPECT_FALSE(r.commandLine.exitStatus.has_value());
     EXPECT_TRUE(r.err.isEmpty());
     using E = std::vector<std::pair<QString, QString>>;
-    EXPECT_EQ(entries(r.commandLine.settings.customInfo),
-              (E{{"Compound_Name", "theophylline"}, {"Compound_Name", "caffeine"}, {"Operator", "Bo"},
-                 {"Operator", "Ana"}, {"Operator", "Cy"}}));
+    EXPECT_EQ(entries(r.commandLine.settings.customInfo), (E{{"Compound_Name", "theophylline"},
+                                                             {"Compound_Name", "caffeine"},
+                                                             {"Operator", "Bo"},
+                                                             {"Operator", "Ana"},
+                                                             {"Operator", "Cy"}}));
 }
 
 TEST_F(CustomInfoFile, UnreadableOrBrokenFilesAreErrors)

@@ -6,15 +6,18 @@
 #include "recording_console.h"
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-kelt::log::LEVEL level(int value) { return static_cast<kelt::log::LEVEL>(value); }
+kelt::log::LEVEL level(int value)
+{
+    return static_cast<kelt::log::LEVEL>(value);
+}
 
 // A Logger attached to the registry for the duration of a test.
 class LoggerTest : public testing::Test {
@@ -50,8 +53,7 @@ TEST_F(LoggerTest, ConsoleThresholdsAndTagsByVerbosity)
     } cases[] = {
         {1, {"[WARNING] m2", "[WARNING] m3", "[ERROR] m4", "[ERROR] m5", "[CRITICAL] m6"}},
         {2, {"[INFO] m1", "[WARNING] m2", "[WARNING] m3", "[ERROR] m4", "[ERROR] m5", "[CRITICAL] m6"}},
-        {3,
-         {"[DEBUG] m0", "[INFO] m1", "[WARNING] m2", "[WARNING] m3", "[ERROR] m4", "[ERROR] m5", "[CRITICAL] m6"}},
+        {3, {"[DEBUG] m0", "[INFO] m1", "[WARNING] m2", "[WARNING] m3", "[ERROR] m4", "[ERROR] m5", "[CRITICAL] m6"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.verbosity);
@@ -123,9 +125,9 @@ TEST_F(LoggerTest, QuietModeWithFileKeepsConsoleSilentAndFileComplete)
     for (const QString& line : fileLines(path))
         messages << parseFileLine(line).captured(3);
     // The file takes every level, debug included; a level without a tag leaves the tag empty.
-    EXPECT_EQ(messages, (QStringList{"[INFO] Writing log to file '" + path + "'", "[DEBUG] m0", "[INFO] m1",
-                                     "[WARNING] m3", "[ERROR] m5", "[CRITICAL] m6", " m9",
-                                     "[INFO] Stop logging to file"}));
+    EXPECT_EQ(messages,
+              (QStringList{"[INFO] Writing log to file '" + path + "'", "[DEBUG] m0", "[INFO] m1", "[WARNING] m3",
+                           "[ERROR] m5", "[CRITICAL] m6", " m9", "[INFO] Stop logging to file"}));
 }
 
 TEST_F(LoggerTest, LogSuffixIsAddedOnlyWhenTheFileNameHasNone)
@@ -162,11 +164,11 @@ TEST_F(LoggerTest, UnopenableFileWarnsAndConsoleGoesOn)
     logger.startFileLogging(QString());
     orvo::log(kelt::log::ERROR, "still here");
     EXPECT_FALSE(logger.isFileLogging());
-    EXPECT_EQ(console.outLines(),
-              (QStringList{"[WARNING] Unable to access file '" + dir.filePath("missing/run.log") +
-                               "', logging to file will be disabled...",
-                           "[WARNING] Unable to access file '', logging to file will be disabled...",
-                           "[ERROR] still here"}));
+    EXPECT_EQ(
+        console.outLines(),
+        (QStringList{"[WARNING] Unable to access file '" + dir.filePath("missing/run.log") +
+                         "', logging to file will be disabled...",
+                     "[WARNING] Unable to access file '', logging to file will be disabled...", "[ERROR] still here"}));
 }
 
 TEST_F(LoggerTest, SecondFileReplacesTheFirst)

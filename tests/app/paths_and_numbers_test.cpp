@@ -3,12 +3,12 @@
 #include "app/path_normalisation.h"
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
-#include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(PathNormalisation, BackslashSeparatorRewritesInThreePasses)
         {"C:/data/run.raw", "C:\\data\\run.raw"},
         {"C:\\/data\\/run.raw", "C:\\data\\run.raw"},  // "\/" pairs become one backslash
         {"C:/\\data/\\run.raw", "C:\\data\\run.raw"},  // so do "/\" pairs
-        {"a\\/\\b", "a\\\\b"},                          // the first pass leaves "\\b"
+        {"a\\/\\b", "a\\\\b"},                         // the first pass leaves "\\b"
         {"a//b", "a\\\\b"},
         {"", ""},
         {"run.raw", "run.raw"},
@@ -47,9 +47,8 @@ TEST(PathNormalisation, ThisPlatformUsesItsOwnSeparator)
 TEST(CNumbers, LeadingNumberOrZero)
 {
     const std::pair<const char*, double> cases[] = {
-        {"12.5", 12.5},      {"  12.5min", 12.5}, {"+3", 3.0},   {"-2.5e2x", -250.0}, {"1e", 1.0},
-        {".5", 0.5},         {"abc", 0.0},        {"", 0.0},     {"+-5", 0.0},        {"-", 0.0},
-        {"1e-400", 0.0},     {"556.2771", 556.2771},
+        {"12.5", 12.5}, {"  12.5min", 12.5}, {"+3", 3.0},  {"-2.5e2x", -250.0}, {"1e", 1.0},     {".5", 0.5},
+        {"abc", 0.0},   {"", 0.0},           {"+-5", 0.0}, {"-", 0.0},          {"1e-400", 0.0}, {"556.2771", 556.2771},
     };
     for (const auto& c : cases)
         EXPECT_EQ(leadingDouble(c.first), c.second) << c.first;
@@ -97,8 +96,14 @@ TEST(CNumbers, DecimalPointDoesNotDependOnTheLocale)
 TEST(CNumbers, LeadingIntegerOrZeroClampedToThirtyTwoBits)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"3", 3},   {" -5", -5},   {"3x", 3},  {"x3", 0}, {"", 0}, {"2.9", 2},
-        {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"3", 3},
+        {" -5", -5},
+        {"3x", 3},
+        {"x3", 0},
+        {"", 0},
+        {"2.9", 2},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(leadingInt(c.first), c.second) << c.first;

@@ -2,10 +2,10 @@
 #include "app/qt_printers.h"
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,10 @@ using testsupport::ventrelBinary;
 
 const QRegularExpression kVersionLine(R"(^ventrel  2\.3\.49 - Build date: [A-Z][a-z]{2} [ 123]\d \d{4}$)");
 
-QString tryLine() { return "Try '" + ventrelBinary() + " -h' for more information."; }
+QString tryLine()
+{
+    return "Try '" + ventrelBinary() + " -h' for more information.";
+}
 
 QStringList fileLines(const QString& path)
 {
@@ -115,8 +118,8 @@ TEST(EntryPoint, UnknownOptionIsAnErrorEvenWithAnInput)
     EXPECT_EQ(r.errLines(), (QStringList{"Unrecognized option: x", tryLine()}));
     const QStringList out = r.outLines();
     ASSERT_EQ(out.size(), 4);
-    EXPECT_EQ(out.mid(1), (QStringList{ventrelBinary() + " \"-x\" \"sample.xyz\"", "arg 1: '-x'",
-                                       "arg 2: 'sample.xyz'"}));
+    EXPECT_EQ(out.mid(1),
+              (QStringList{ventrelBinary() + " \"-x\" \"sample.xyz\"", "arg 1: '-x'", "arg 2: 'sample.xyz'"}));
 }
 
 TEST(EntryPoint, VerboseRunWithLogFile)
@@ -133,21 +136,21 @@ TEST(EntryPoint, VerboseRunWithLogFile)
     // opened while the options were parsed.
     EXPECT_EQ(out[0], "[INFO] Writing log to file '" + written + "'");
     EXPECT_TRUE(kVersionLine.match(out[1]).hasMatch()) << out[1].toStdString();
-    EXPECT_EQ(out.mid(2, 7), (QStringList{ventrelBinary() + " \"-v\" \"3\" \"-l\" \"" + given +
-                                              "\" \"sample.xyz\" \"out.db\"",
-                                          "arg 1: '-v'", "arg 2: '3'", "arg 3: '-l'", "arg 4: '" + given + "'",
-                                          "arg 5: 'sample.xyz'", "arg 6: 'out.db'"}));
-    EXPECT_EQ(out.mid(9), (QStringList{"[INFO] Input file: sample.xyz", "[INFO] Output file: out.db",
-                                       "[INFO] Log file: " + given, "[INFO] Verbosity level: 3",
-                                       "[ERROR] Unknown file-format extension for file: sample.xyz",
-                                       "[INFO] Stop logging to file"}));
+    EXPECT_EQ(out.mid(2, 7),
+              (QStringList{ventrelBinary() + " \"-v\" \"3\" \"-l\" \"" + given + "\" \"sample.xyz\" \"out.db\"",
+                           "arg 1: '-v'", "arg 2: '3'", "arg 3: '-l'", "arg 4: '" + given + "'", "arg 5: 'sample.xyz'",
+                           "arg 6: 'out.db'"}));
+    EXPECT_EQ(out.mid(9),
+              (QStringList{"[INFO] Input file: sample.xyz", "[INFO] Output file: out.db", "[INFO] Log file: " + given,
+                           "[INFO] Verbosity level: 3", "[ERROR] Unknown file-format extension for file: sample.xyz",
+                           "[INFO] Stop logging to file"}));
 
     QStringList file;
     for (const QString& line : fileLines(written))
         file << withoutDate(line);
-    EXPECT_EQ(file, (QStringList{"ORVO|[INFO] Writing log to file '" + written + "'", "ORVO|[INFO] Input file: sample.xyz",
-                                 "ORVO|[INFO] Output file: out.db", "ORVO|[INFO] Log file: " + given,
-                                 "ORVO|[INFO] Verbosity level: 3",
+    EXPECT_EQ(file, (QStringList{"ORVO|[INFO] Writing log to file '" + written + "'",
+                                 "ORVO|[INFO] Input file: sample.xyz", "ORVO|[INFO] Output file: out.db",
+                                 "ORVO|[INFO] Log file: " + given, "ORVO|[INFO] Verbosity level: 3",
                                  "ORVO|[ERROR] Unknown file-format extension for file: sample.xyz",
                                  "ORVO|[INFO] Stop logging to file"}));
 }
@@ -196,8 +199,8 @@ TEST(EntryPoint, UnopenableLogFileWarnsAndTheRunGoesOn)
     const QString given = dir.filePath("no/such/dir/run");
     const auto r = runProgram(ventrelBinary(), {"-l", given, "sample.xyz"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.contains("[WARNING] Unable to access file '" + given +
-                               ".log', logging to file will be disabled...\n"));
+    EXPECT_TRUE(
+        r.out.contains("[WARNING] Unable to access file '" + given + ".log', logging to file will be disabled...\n"));
     EXPECT_TRUE(r.out.contains("[ERROR] Unknown file-format extension for file: sample.xyz"));
     EXPECT_TRUE(r.err.startsWith("--> ")) << r.err.toStdString();
 }
