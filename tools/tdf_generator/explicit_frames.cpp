@@ -21,7 +21,11 @@ public:
             fail("must be an object");
     }
 
-    [[noreturn]] void fail(const QString& what) const { throw std::runtime_error((where_ + " " + what).toStdString()); }
+    // `what` either continues the path (".key …") or is a sentence about the object itself.
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw std::runtime_error((where_ + (what.startsWith('.') ? "" : " ") + what).toStdString());
+    }
 
     bool has(const char* key) const { return object_.contains(key); }
     QJsonValue value(const char* key) const { return object_.value(key); }

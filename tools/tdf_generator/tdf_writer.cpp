@@ -327,8 +327,10 @@ int64_t TdfWriter::addFrame(const FrameInfo& info, const FramePeaks& peaks)
     } else {
         sqlite3_bind_null(frame, 6);
     }
-    sqlite3_bind_int64(frame, 7, maximum);
-    sqlite3_bind_int64(frame, 8, static_cast<int64_t>(summed));
+    // Instruments state these two on the scale of a 100 ms accumulation.
+    const double scale = info.accumulationTime > 0.0 ? 100.0 / info.accumulationTime : 1.0;
+    sqlite3_bind_int64(frame, 7, static_cast<int64_t>(std::floor(maximum * scale + 0.5)));
+    sqlite3_bind_int64(frame, 8, static_cast<int64_t>(std::floor(double(summed) * scale + 0.5)));
     sqlite3_bind_int64(frame, 9, scans);
     sqlite3_bind_int64(frame, 10, static_cast<int64_t>(peaks.peakCount()));
     sqlite3_bind_double(frame, 11, frameT1_);
