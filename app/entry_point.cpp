@@ -10,15 +10,17 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <vector>
 
 namespace {
 
-// The arguments exactly as invoked (the core application may drop or rewrite some of its own).
-QStringList processArguments(int argc, char** argv)
+// The arguments exactly as invoked, decoded with the locale's encoding (known once the core
+// application exists; it may remove arguments of its own from argv, hence the copy taken before).
+QStringList decodeArguments(const std::vector<const char*>& argv)
 {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const char* argument : argv)
+        arguments << QString::fromLocal8Bit(argument);
     return arguments;
 }
 
@@ -26,8 +28,9 @@ QStringList processArguments(int argc, char** argv)
 
 int runVentrel(int argc, char** argv)
 {
-    const QStringList arguments = processArguments(argc, argv);
+    const std::vector<const char*> invoked(argv, argv + argc);
     QCoreApplication core(argc, argv);
+    const QStringList arguments = decodeArguments(invoked);
 
     // The Logger exists before the options are parsed, so -v, -q and -l act on it in order.
     auto* logger = new Logger(&core);
