@@ -39,7 +39,10 @@ const OperationInfo& info(Operation operation)
 
 }  // namespace
 
-const char* operationName(Operation operation) { return info(operation).name; }
+const char* operationName(Operation operation)
+{
+    return info(operation).name;
+}
 
 std::optional<Operation> operationFromName(const std::string& name)
 {
@@ -49,8 +52,14 @@ std::optional<Operation> operationFromName(const std::string& name)
     return std::nullopt;
 }
 
-Holder operationHolder(Operation operation) { return info(operation).holder; }
+Holder operationHolder(Operation operation)
+{
+    return info(operation).holder;
+}
 
-bool operationTakesIndex(Operation operation) { return info(operation).takesIndex; }
+bool operationTakesIndex(Operation operation)
+{
+    return info(operation).takesIndex;
+}
 
 }  // namespace laura

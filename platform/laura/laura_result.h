@@ -16,7 +16,7 @@ constexpr VariantBool variantFalse = 0;
 
 // The failure codes the stand-in server returns on its own (injected failures carry any code).
 constexpr HRESULT resultOk = 0;
-constexpr HRESULT errorUnexpected = static_cast<HRESULT>(0x8000FFFFu);    // called before a file was loaded
+constexpr HRESULT errorUnexpected = static_cast<HRESULT>(0x8000FFFFu);       // called before a file was loaded
 constexpr HRESULT errorInvalidArgument = static_cast<HRESULT>(0x80070057u);  // index out of range
 
 }  // namespace laura

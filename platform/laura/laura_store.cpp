@@ -21,10 +21,19 @@ struct StoreError {
     QString text;
 };
 
-[[noreturn]] void fail(const QString& where, const QString& what) { throw StoreError{where + QLatin1Char(' ') + what}; }
+[[noreturn]] void fail(const QString& where, const QString& what)
+{
+    throw StoreError{where + QLatin1Char(' ') + what};
+}
 
-QString member(const QString& where, const QString& key) { return where.isEmpty() ? key : where + '.' + key; }
-QString element(const QString& where, int index) { return QStringLiteral("%1[%2]").arg(where).arg(index); }
+QString member(const QString& where, const QString& key)
+{
+    return where.isEmpty() ? key : where + '.' + key;
+}
+QString element(const QString& where, int index)
+{
+    return QStringLiteral("%1[%2]").arg(where).arg(index);
+}
 
 // Unknown members are refused so that a misspelt name is not silently ignored.
 void checkMembers(const QJsonObject& object, std::initializer_list<const char*> allowed, const QString& where)
@@ -122,12 +131,12 @@ HRESULT failureCode(const QJsonValue& value, const QString& where)
 const char* holderName(Holder holder)
 {
     switch (holder) {
-    case Holder::Chromatogram:
-        return "the top level";
-    case Holder::Method:
-        return "a method";
-    case Holder::Channel:
-        return "a channel";
+        case Holder::Chromatogram:
+            return "the top level";
+        case Holder::Method:
+            return "a method";
+        case Holder::Channel:
+            return "a channel";
     }
     return "";
 }
@@ -146,8 +155,9 @@ Failures failures(const QJsonObject& parent, Holder holder, const QString& where
         if (!operation)
             fail(name, QStringLiteral("is not an operation of the Laura server"));
         if (operationHolder(*operation) != holder)
-            fail(name, QStringLiteral("is not an operation of %1 (list it in the failures of %2)")
-                           .arg(QLatin1String(holderName(holder)), QLatin1String(holderName(operationHolder(*operation)))));
+            fail(name,
+                 QStringLiteral("is not an operation of %1 (list it in the failures of %2)")
+                     .arg(QLatin1String(holderName(holder)), QLatin1String(holderName(operationHolder(*operation)))));
         const QJsonObject entry = object(it.value(), name);
         checkMembers(entry, {"code", "index"}, name);
         InjectedFailure failure;
@@ -207,8 +217,8 @@ void checkHeader(const QJsonObject& json, Header header)
         throw StoreError{QStringLiteral("it is JSON but not a Laura store: its \"format\" must be \"%1\"")
                              .arg(QLatin1String(storeFormat))};
     if (!version.isDouble() || version.toDouble() != storeVersion)
-        throw StoreError{QStringLiteral("its store version is not supported (this build reads version %1)")
-                             .arg(storeVersion)};
+        throw StoreError{
+            QStringLiteral("its store version is not supported (this build reads version %1)").arg(storeVersion)};
 }
 
 Store store(const QJsonObject& json, Header header)
@@ -265,7 +275,9 @@ std::optional<Store> parseStore(const QByteArray& text, Header header, QString& 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("it is not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset);
+        error = QStringLiteral("it is not valid JSON: %1 at offset %2")
+                    .arg(parseError.errorString())
+                    .arg(parseError.offset);
         return std::nullopt;
     }
     return parseStoreObject(document.object(), header, error);

@@ -26,8 +26,8 @@ void check(HRESULT result, const char* failure)
 }
 
 struct MethodValues {
-    double runLength = 0.0;    // seconds
-    double cellVolume = 0.0;   // the "Cell Volume" number / 1000
+    double runLength = 0.0;   // seconds
+    double cellVolume = 0.0;  // the "Cell Volume" number / 1000
     double eluateFlowRate = 0.0;
     double scintillantFlowRate = 0.0;
 };

@@ -1,7 +1,7 @@
 // The stand-in server objects: what each operation hands out, its own failure codes, injected failures
 // and the refusal of files that are not stores.
-#include "diag/log_registry.h"
 #include "platform/laura/laura_chromatogram.h"
+#include "diag/log_registry.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +30,11 @@ protected:
                                        const QString& methodFailures = "{}")
     {
         const QString path = dir.filePath("store.Measurement");
-        testsupport::writeTextFile(
-            path, QStringLiteral(R"({"format": "laura-store", "version": 1,
+        testsupport::writeTextFile(path, QStringLiteral(R"({"format": "laura-store", "version": 1,
                 "methods": [{"runLength": 600, "values": {"Cell Volume": "500 µl"},
                              "eluateFlowRate": 1, "scintillantFlowRate": 3, "failures": %3}],
                 "channels": %1, "failures": %2})")
-                      .arg(channels, topFailures, methodFailures));
+                                             .arg(channels, topFailures, methodFailures));
         std::unique_ptr<Chromatogram> chromatogram;
         EXPECT_EQ(createChromatogram(chromatogram), resultOk);
         VariantBool loaded = variantFalse;

@@ -59,7 +59,8 @@ TEST(LauraFixture, RefusesFaultyDescriptionsAndNames)
     const QString good = dir.filePath("good.json");
     testsupport::writeTextFile(good, R"({"methods": [], "channels": []})");
     const QString faulty = dir.filePath("faulty.json");
-    testsupport::writeTextFile(faulty, R"({"methods": [], "channels": [{"name": "R", "radio": true, "raw": [1, null]}]})");
+    testsupport::writeTextFile(faulty,
+                               R"({"methods": [], "channels": [{"name": "R", "radio": true, "raw": [1, null]}]})");
     const QString notJson = dir.filePath("notjson.json");
     testsupport::writeTextFile(notJson, "methods:");
     const struct {
@@ -67,10 +68,12 @@ TEST(LauraFixture, RefusesFaultyDescriptionsAndNames)
         int status;
         QString error;
     } cases[] = {
-        {{faulty, dir.filePath("a.Measurement")}, 1,
+        {{faulty, dir.filePath("a.Measurement")},
+         1,
          "ventrel-fixture laura: " + faulty + ": channels[0].raw[1] must be a number"},
         {{notJson, dir.filePath("b.Measurement")}, 1, "ventrel-fixture laura: " + notJson + ": not valid JSON"},
-        {{good, dir.filePath("c.json")}, 1,
+        {{good, dir.filePath("c.json")},
+         1,
          "ventrel-fixture laura: " + dir.filePath("c.json") + ": the name must end in .Measurement or .measurement"},
         {{good}, 2, "usage: ventrel-fixture laura DESCRIPTION.json OUT.Measurement"},
     };

@@ -130,7 +130,8 @@ TEST(LauraStore, ErrorsNameTheFaultyMember)
         const QByteArray text = QByteArray(R"({"format": "laura-store", "version": 1, "methods": )") + c.methods +
                                 ", \"channels\": " + c.channels + c.extra + "}";
         const QString error = errorOf(text);
-        EXPECT_NE(error.indexOf(QString::fromUtf8(c.error)), -1) << "expected: " << c.error << "\ngot: " << error.toStdString();
+        EXPECT_NE(error.indexOf(QString::fromUtf8(c.error)), -1)
+            << "expected: " << c.error << "\ngot: " << error.toStdString();
     }
 }
 

@@ -15,9 +15,15 @@ using Points = std::vector<std::pair<double, float>>;
 
 namespace {
 
-QString fixture(const char* name) { return testsupport::testDataDir() + "/radio/" + name; }
+QString fixture(const char* name)
+{
+    return testsupport::testDataDir() + "/radio/" + name;
+}
 
-Points pointsOf(const nolda::Trace& trace) { return Points(trace.points().begin(), trace.points().end()); }
+Points pointsOf(const nolda::Trace& trace)
+{
+    return Points(trace.points().begin(), trace.points().end());
+}
 
 // The one trace of a successful conversion, checked for its name and the radio name.
 Points convertOk(const QString& path)
@@ -94,7 +100,10 @@ TEST_F(CSVRadioText, ReadsTimesAndCounts)
         // lines that do not split are skipped; extra columns are ignored
         {"unsplit lines", "1,5\n\nnote\n2,6,extra\n", {{1.0, 5.f}, {2.0, 6.f}}},
         {"windows line ends", "1,5\r\n2,6\r\n", {{1.0, 5.f}, {2.0, 6.f}}},
-        {"byte order mark", "\xEF\xBB\xBF" "1.5,200\n", {{1.5, 200.f}}},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "1.5,200\n",
+         {{1.5, 200.f}}},
         {"no final line end", "1,5\n2,6", {{1.0, 5.f}, {2.0, 6.f}}},
         {"fractional count", "1,0.25\n", {{1.0, 0.25f}}},
     };

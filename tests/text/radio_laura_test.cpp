@@ -17,9 +17,15 @@ using Points = std::vector<std::pair<double, float>>;
 
 namespace {
 
-QString fixture(const char* name) { return testsupport::testDataDir() + "/radio/" + name; }
+QString fixture(const char* name)
+{
+    return testsupport::testDataDir() + "/radio/" + name;
+}
 
-Points pointsOf(const nolda::Trace& trace) { return Points(trace.points().begin(), trace.points().end()); }
+Points pointsOf(const nolda::Trace& trace)
+{
+    return Points(trace.points().begin(), trace.points().end());
+}
 
 struct Conversion {
     bool ok = false;
@@ -79,14 +85,13 @@ protected:
                   const QString& channelFailures = "{}")
     {
         const QString path = dir.filePath(QStringLiteral("store%1.Measurement").arg(++files));
-        testsupport::writeTextFile(
-            path, QStringLiteral(R"({"format": "laura-store", "version": 1,
+        testsupport::writeTextFile(path, QStringLiteral(R"({"format": "laura-store", "version": 1,
                 "methods": [{"runLength": 120, "values": {"Cell Volume": "%1"},
                              "eluateFlowRate": 0.5, "scintillantFlowRate": 1.5, "failures": %3}],
                 "channels": [{"name": "UV", "radio": false, "raw": [1]},
                              {"name": "Radio", "radio": true, "raw": [3, 6, 9], "failures": %4}],
                 "failures": %2})")
-                      .arg(cellVolume, topFailures, methodFailures, channelFailures));
+                                             .arg(cellVolume, topFailures, methodFailures, channelFailures));
         return path;
     }
 
@@ -221,8 +226,9 @@ TEST(LauraRawConverter, FilesThatAreNotStoresFailWithTheReason)
         QString path;
         const char* reason;
     } cases[] = {
-        {vendor, "it is not a Laura store (a JSON file described in docs/laura-store.md); measurement files written by "
-                 "the Laura software can only be read through the Laura COM server, which this build does not have"},
+        {vendor,
+         "it is not a Laura store (a JSON file described in docs/laura-store.md); measurement files written by "
+         "the Laura software can only be read through the Laura COM server, which this build does not have"},
         {csv, "it is not a Laura store"},
         {missing, "it cannot be opened"},
     };
@@ -235,7 +241,8 @@ TEST(LauraRawConverter, FilesThatAreNotStoresFailWithTheReason)
         ASSERT_EQ(problems.size(), 1);
         EXPECT_TRUE(problems[0].startsWith(QStringLiteral("Unable to load Laura file '%1': %2").arg(c.path, c.reason)))
             << problems[0].toStdString();
-        EXPECT_EQ(conversion.log.at(kelt::log::DEBUG), QStringList(QStringLiteral("Unable to open file %1").arg(c.path)));
+        EXPECT_EQ(conversion.log.at(kelt::log::DEBUG),
+                  QStringList(QStringLiteral("Unable to open file %1").arg(c.path)));
     }
 }
 
