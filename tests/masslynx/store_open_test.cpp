@@ -1,0 +1,144 @@
+// Opening a raw directory: what is missing or wrong is said at open, never later and never as a crash.
+#include "c_api.h"
+#include "raw_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const char* minimalDescription = R"({"functions": [{"type": "TOF MS", "scans": [{"rt": 1.0, "masses": [100], "intensities": [5]}]}]})";
+
+void execSql(const QString& storePath, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(storePath.toUtf8().constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(result, SQLITE_OK) << message;
+}
+
+QString storeOf(const RawFixture& fixture) { return QDir(fixture.path()).filePath(MASSLYNX_STORE_FILE_NAME); }
+
+// Opens `path`, expecting failure; gives the code and the message.
+std::pair<int, std::string> openFailure(const std::string& path, int kind = MASSLYNX_INFO_READER)
+{
+    Reader reader;
+    const int code = createRawReaderFromPath(path.c_str(), kind, reader.out());
+    EXPECT_EQ(reader.handle, nullptr) << "a failed open must hand out no reader";
+    return {code, code == 0 ? std::string() : errorMessage(code)};
+}
+
+TEST(MassLynxStoreOpen, MissingDirectoryNamesThePath)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("absent.raw").toStdString();
+    const auto [code, message] = openFailure(path);
+    EXPECT_EQ(code, MASSLYNX_NO_STORE);
+    EXPECT_EQ(message, "MassLynx raw directory not found: " + path);
+}
+
+TEST(MassLynxStoreOpen, DirectoryWithoutStoreSaysWhatIsMissingAndHowToMakeIt)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("empty.raw");
+    QDir().mkpath(raw);
+    const auto [code, message] = openFailure(raw.toStdString());
+    EXPECT_EQ(code, MASSLYNX_NO_STORE);
+    EXPECT_NE(message.find("has no substitute store ventrel-masslynx.sqlite"), std::string::npos) << message;
+    EXPECT_NE(message.find("ventrel-fixture masslynx DESCRIPTION.json " + raw.toStdString()), std::string::npos)
+        << message;
+}
+
+TEST(MassLynxStoreOpen, VendorDirectoryIsRecognisedAndExplained)
+{
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("vendor.raw");
+    testsupport::writeTextFile(raw + "/_FUNC001.DAT", "binary");
+    testsupport::writeTextFile(raw + "/_HEADER.TXT", "$$ Acquired Name: x");
+    const auto [code, message] = openFailure(raw.toStdString());
+    EXPECT_EQ(code, MASSLYNX_NO_STORE);
+    EXPECT_NE(message.find("written by MassLynx itself"), std::string::npos) << message;
+    EXPECT_NE(message.find("Waters MassLynx library"), std::string::npos) << message;
+}
+
+TEST(MassLynxStoreOpen, PlainFileIsNotARawDirectory)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file.raw");
+    testsupport::writeTextFile(file, "not a directory");
+    const auto [code, message] = openFailure(file.toStdString());
+    EXPECT_EQ(code, MASSLYNX_NO_STORE);
+    EXPECT_EQ(message, "not a MassLynx raw directory: " + file.toStdString() + " is a file, not a directory");
+}
+
+TEST(MassLynxStoreOpen, EmptyPathAndNullOutputAreInvalidArguments)
+{
+    EXPECT_EQ(openFailure("").first, MASSLYNX_INVALID_ARGUMENT);
+    EXPECT_EQ(createRawReaderFromPath("/tmp", MASSLYNX_INFO_READER, nullptr), MASSLYNX_INVALID_ARGUMENT);
+}
+
+TEST(MassLynxStoreOpen, UnknownReaderKindIsRefused)
+{
+    RawFixture fixture(minimalDescription);
+    for (int kind : {0, 5, -1}) {
+        const auto [code, message] = openFailure(fixture.pathText(), kind);
+        EXPECT_EQ(code, MASSLYNX_UNSUPPORTED_KIND) << kind;
+        EXPECT_EQ(message, "reader kind " + std::to_string(kind) + " is not offered");
+    }
+}
+
+TEST(MassLynxStoreOpen, DamagedStoresFailAtOpenWithTheirReason)
+{
+    struct Case {
+        const char* name;
+        const char* sql;  // applied to a good store; nullptr: the store is overwritten with text
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"not SQLite", nullptr, "cannot be read (file is not a database)"},
+        {"another format", "UPDATE store_info SET value = 'other' WHERE key = 'format'",
+         "not a MassLynx substitute store (store_info names format 'other')"},
+        {"newer version", "UPDATE store_info SET value = '7' WHERE key = 'version'",
+         "store version 7 is not supported (this library reads version 1)"},
+        {"missing table", "DROP TABLE drift_bins", "cannot be read (no such table: drift_bins)"},
+        {"scan gap", "UPDATE scans SET scan = 4",
+         "scans of function 0 are not numbered 0, 1, 2, ... (scan 4 where 0 was expected)"},
+        {"unknown type", "UPDATE functions SET type = 99", "function 0 has type 99, which function_types does not hold"},
+        {"unknown failure operation", "INSERT INTO failures (operation, code) VALUES ('explode', 3)",
+         "failures names the unknown operation 'explode'"},
+        {"failure code 0", "INSERT INTO failures (operation, code) VALUES ('readScan', 0)",
+         "failures gives code 0 for readScan, but 0 means success"},
+        {"corrected without applied mass",
+         "INSERT INTO lock_mass (can_correct, reference, stored_corrected, applied_lock_mass) VALUES (1, 556.3, 1, 0)",
+         "lock_mass says the data is corrected but gives no positive applied_lock_mass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawFixture fixture(minimalDescription);
+        if (c.sql)
+            execSql(storeOf(fixture), c.sql);
+        else
+            testsupport::writeTextFile(storeOf(fixture), "this is plain text, not a store");
+        const auto [code, message] = openFailure(fixture.pathText());
+        EXPECT_EQ(code, MASSLYNX_BAD_STORE);
+        EXPECT_EQ(message, "MassLynx substitute store " + storeOf(fixture).toStdString() + ": " + c.expected);
+    }
+}
+
+TEST(MassLynxStoreOpen, CodesWithoutAMessageGiveANullText)
+{
+    Text text;
+    ASSERT_EQ(getErrorMessage(987654, &text), MASSLYNX_OK);
+    EXPECT_TRUE(text.isNull());
+    // A code of the library's own has a general text until a call records a more precise one.
+    EXPECT_EQ(errorMessage(MASSLYNX_OUT_OF_MEMORY), "out of memory");
+}
+
+}  // namespace
