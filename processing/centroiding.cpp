@@ -45,8 +45,7 @@ Workspace& workspace()
 // The points of the peak around candidate `h`: h - 2 … h + 2, extended on each side while the smoothed
 // signal keeps falling. Marks the points no later candidate may start from; the outermost point taken
 // by each extension stays free.
-void peakRange(std::size_t h, const std::vector<float>& s, std::vector<char>& used, std::size_t& low,
-               std::size_t& high)
+void peakRange(std::size_t h, const std::vector<float>& s, std::vector<char>& used, std::size_t& low, std::size_t& high)
 {
     const std::size_t last = s.size() - 1;
     const std::size_t a = h >= 2 ? h - 2 : 0;
@@ -86,8 +85,8 @@ void storePeaks(std::vector<Peak>& peaks, nolda::SpectrumMap& output)
 
 }  // namespace
 
-void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight,
-              bool interpolatedBounds, double levelPercent)
+void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight, bool interpolatedBounds,
+              double levelPercent)
 {
     output.clear();
     if (input.isEmpty())
@@ -116,8 +115,8 @@ void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smo
         std::size_t low = 0;
         std::size_t high = 0;
         peakRange(h, s, work.used, low, high);
-        const PeakCentroidResult peak = peakCentroid(filled.data() + low, high - low + 1, interpolatedBounds,
-                                                     levelPercent);
+        const PeakCentroidResult peak =
+            peakCentroid(filled.data() + low, high - low + 1, interpolatedBounds, levelPercent);
         // 0: no centroid. NaN (from NaN m/z in the input) would break the ordering of the output map.
         if (peak.mz == 0.0 || std::isnan(peak.mz))
             continue;

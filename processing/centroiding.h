@@ -16,8 +16,8 @@ namespace orvo {
 //
 // An input not sorted by m/z is reported (level 5) and gives an empty output. Equal m/z values are
 // accepted.
-void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight,
-              bool interpolatedBounds, double levelPercent);
+void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight, bool interpolatedBounds,
+              double levelPercent);
 
 // The m/z of the point nearest `targetMz` among the points strictly closer than `tolerance`; the first
 // such point wins a tie; 0 when there is none.

@@ -11,9 +11,8 @@ bool MzFilterer::rejects(double mz) const
     // Compared against the window ends rather than |mz - target|: a point that reads exactly as
     // target + tolerance (500.02 for 500.0 and 0.02) is outside, although the subtraction in binary
     // floating point comes out a hair below the tolerance.
-    return std::none_of(targetMzs_.begin(), targetMzs_.end(), [this, mz](double target) {
-        return mz > target - tolerance_ && mz < target + tolerance_;
-    });
+    return std::none_of(targetMzs_.begin(), targetMzs_.end(),
+                        [this, mz](double target) { return mz > target - tolerance_ && mz < target + tolerance_; });
 }
 
 void MzFilterer::filter(nolda::Spectrum& spectrum)

@@ -117,10 +117,9 @@ Run centroidSpectra(uint64_t count, uint64_t seed)
 
 void report(const char* label, uint64_t spectra, const Run& run)
 {
-    std::printf("%-3s %7llu spectra %10llu points %8.3f s cpu %8.3f s wall %11.0f points/s %9llu centroids\n",
-                label, static_cast<unsigned long long>(spectra), static_cast<unsigned long long>(run.points),
-                run.seconds, run.wallSeconds, run.points / run.seconds,
-                static_cast<unsigned long long>(run.centroids));
+    std::printf("%-3s %7llu spectra %10llu points %8.3f s cpu %8.3f s wall %11.0f points/s %9llu centroids\n", label,
+                static_cast<unsigned long long>(spectra), static_cast<unsigned long long>(run.points), run.seconds,
+                run.wallSeconds, run.points / run.seconds, static_cast<unsigned long long>(run.centroids));
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ struct BoundingBox {
 
     bool operator==(const BoundingBox& other) const
     {
-        return mzMin == other.mzMin && mzMax == other.mzMax && timeMin == other.timeMin &&
-               timeMax == other.timeMax;
+        return mzMin == other.mzMin && mzMax == other.mzMax && timeMin == other.timeMin && timeMax == other.timeMax;
     }
     bool operator!=(const BoundingBox& other) const { return !(*this == other); }
 };

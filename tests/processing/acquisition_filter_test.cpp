@@ -1,5 +1,5 @@
-#include "model/acquisition.h"
 #include "processing/acquisition_filter.h"
+#include "model/acquisition.h"
 #include "sampled_group.h"
 
 #include <gtest/gtest.h>

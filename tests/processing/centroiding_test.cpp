@@ -1,5 +1,5 @@
-#include "log_capture.h"
 #include "processing/centroiding.h"
+#include "log_capture.h"
 #include "processing/centroiding_steps.h"
 #include "processing/peak_centroid.h"
 #include "processing/vec_sda_smoother.h"
@@ -39,11 +39,7 @@ TEST(VecSDASmoother, WidthOneUsesTheGaussianKernelCutSymmetricallyAtTheEnds)
         0.0,            // one neighbour each side: index 0 and 2, both 0
         0.0,            // two each side: 0..4, 4 is at distance 2 -> 8·w2 / (1 + 2w1 + 2w2)
         8 * w1 / full,  // index 4 at distance 1, all three each side fit
-        8 / full,
-        8 * w1 / full,
-        0.0,
-        0.0,
-        0.0,
+        8 / full,      8 * w1 / full, 0.0, 0.0, 0.0,
     };
     ASSERT_EQ(smoother.values().size(), expected.size());
     EXPECT_FLOAT_EQ(smoother.values()[2], static_cast<float>(8 * w2 / (1 + 2 * w1 + 2 * w2)));
@@ -112,9 +108,14 @@ TEST(FillProfileGaps, NarrowGapIsFilledEvenly)
 TEST(FillProfileGaps, RepeatedMzLeavesTheGapsBelowItUnfilledInsteadOfLoopingForever)
 {
     // The repeated 300.05 makes the spacing at and above it 0 for every gap below.
-    const Spectrum input =
-        spectrumOf({{300.00, 1}, {300.01, 20}, {300.02, 80}, {300.03, 20}, {300.50, 1}, {300.05 + 0.5, 3},
-                    {300.05 + 0.5, 4}, {300.56, 1}});
+    const Spectrum input = spectrumOf({{300.00, 1},
+                                       {300.01, 20},
+                                       {300.02, 80},
+                                       {300.03, 20},
+                                       {300.50, 1},
+                                       {300.05 + 0.5, 3},
+                                       {300.05 + 0.5, 4},
+                                       {300.56, 1}});
     std::vector<SpectrumPoint> filled;
     ASSERT_TRUE(orvo::centroiding::fillProfileGaps(input, filled));
     ASSERT_EQ(filled.size(), input.size());
@@ -132,15 +133,15 @@ TEST(FillProfileGaps, DecreasingMzIsRejected)
 TEST(OrderPeakCandidates, HighestFirstLaterFirstAmongEqualsWithinTheTolerance)
 {
     std::vector<SpectrumPoint> points = {
-        {1.0, 5.0f},    // 0
-        {2.0, 3.0f},    // 1
-        {3.0, 5.0f},    // 2
-        {4.0, 5e-12f},  // 3: within 1e-10 of index 4, so equal to it
-        {5.0, 1e-12f},  // 4
-        {6.0, 3.0f},    // 5
-        {7.0, 0.0f},    // 6: not a candidate
-        {8.0, -2.0f},   // 7: not a candidate
-        {9.0, 4e-4f},   // 8: tiny, but further than 1e-10 from its neighbours
+        {1.0, 5.0f},            // 0
+        {2.0, 3.0f},            // 1
+        {3.0, 5.0f},            // 2
+        {4.0, 5e-12f},          // 3: within 1e-10 of index 4, so equal to it
+        {5.0, 1e-12f},          // 4
+        {6.0, 3.0f},            // 5
+        {7.0, 0.0f},            // 6: not a candidate
+        {8.0, -2.0f},           // 7: not a candidate
+        {9.0, 4e-4f},           // 8: tiny, but further than 1e-10 from its neighbours
         {10.0, 4e-4f + 2e-7f},  // 9
     };
     std::vector<uint32_t> order;
@@ -286,8 +287,8 @@ TEST(Centroid, ProfileRepeatingAnMzStillGivesItsPeak)
 
 TEST(Centroid, RawOrSmoothedHeightAndSaturation)
 {
-    const Spectrum input = spectrumOf({{80.00, 0}, {80.01, 10}, {80.02, 60}, {80.03, 100}, {80.04, 60}, {80.05, 10},
-                                       {80.06, 0}});
+    const Spectrum input =
+        spectrumOf({{80.00, 0}, {80.01, 10}, {80.02, 60}, {80.03, 100}, {80.04, 60}, {80.05, 10}, {80.06, 0}});
     SpectrumMap raw, smoothed;
     orvo::centroid(input, raw, false, false, 20.0);
     orvo::centroid(input, smoothed, true, false, 20.0);
@@ -311,8 +312,14 @@ TEST(Centroid, OutermostPointOfAnExtensionStaysFreeForALaterPeak)
 {
     // The peak at 100.03 extends down to the last point (100.07), which stays unflagged and, its raw
     // signal being positive, starts a small peak of its own: 100.05 … 100.07, apex 100.05.
-    const Spectrum input = spectrumOf({{100.00, 0}, {100.01, 20}, {100.02, 60}, {100.03, 100}, {100.04, 60},
-                                       {100.05, 30}, {100.06, 20}, {100.07, 10}});
+    const Spectrum input = spectrumOf({{100.00, 0},
+                                       {100.01, 20},
+                                       {100.02, 60},
+                                       {100.03, 100},
+                                       {100.04, 60},
+                                       {100.05, 30},
+                                       {100.06, 20},
+                                       {100.07, 10}});
     SpectrumMap output;
     orvo::centroid(input, output, false, false, 20.0);
     ASSERT_EQ(output.size(), 2u);
@@ -347,7 +354,7 @@ TEST(Centroid, GaussianPeaksGiveOneAccurateCentroidEach)
 {
     const double spacing = 0.002;
     const std::vector<TruePeak> peaks = {
-        {150.1234, 0.006, 5000}, {152.3001, 0.010, 800},  {155.0517, 0.020, 12000},
+        {150.1234, 0.006, 5000}, {152.3001, 0.010, 800}, {155.0517, 0.020, 12000},
         {157.7772, 0.008, 3000}, {160.4049, 0.014, 450}, {163.9013, 0.0065, 20000},
     };
     std::mt19937 random(12345);

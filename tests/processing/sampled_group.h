@@ -38,7 +38,7 @@ inline nolda::ScanGroup groupSampling(const std::vector<float>& samples, const s
 // 20 samples, min 0, 65th percentile = mean(8, 12) = 10, bin width 10.1. Bins: 13 samples (65 %),
 // 3 (15 %), 2 (10 %), the last open bin (35, 35) is not recorded. Slopes -50 at 10.1 and -5 at 20.2;
 // -5 equals the limit, so the crossing is on that pair: 10.1 + 45 · 10.1 / 45 = 20.2.
-const std::vector<float> kSamplesWithThreshold20_2 = {0, 0, 0, 35, 0, 0, 0, 0, 0, 12,
+const std::vector<float> kSamplesWithThreshold20_2 = {0, 0, 0, 35, 0, 0, 0,  0,  0,  12,
                                                       0, 0, 0, 15, 8, 0, 25, 25, 15, 35};
 // 1923 points over scans of 150, 0 (no points: adds nothing), 250 and 1523 points: 20 samples.
 const std::vector<std::size_t> kScanSizesFor20Samples = {150, 0, 250, 1523};

@@ -1,8 +1,8 @@
 #include "readers/text/bounding_box_loader.h"
 #include "support/test_support.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <ostream>
 
@@ -23,8 +23,14 @@ namespace {
 using orvo::BoundingBox;
 using orvo::BoundingBoxTable;
 
-QString box(const QString& fields) { return "{" + fields + "}"; }
-QString fileOf(const QStringList& boxes) { return R"({"PeaksBoundaries": [)" + boxes.join(",") + "]}"; }
+QString box(const QString& fields)
+{
+    return "{" + fields + "}";
+}
+QString fileOf(const QStringList& boxes)
+{
+    return R"({"PeaksBoundaries": [)" + boxes.join(",") + "]}";
+}
 
 struct Case {
     const char* what;
@@ -39,7 +45,9 @@ TEST(BoundingBoxLoader, TextsToTablesOrErrors)
     const BoundingBox fullBox{100, 200, 1.5, 2.5};
     const Case cases[] = {
         {"empty array", fileOf({}), "", {}},
-        {"one box, other keys ignored", R"({"other": 1, "PeaksBoundaries": [{)" + full + R"(, "note": "x"}]})", "",
+        {"one box, other keys ignored",
+         R"({"other": 1, "PeaksBoundaries": [{)" + full + R"(, "note": "x"}]})",
+         "",
          {{1, {{100.0, {fullBox}}}}}},
         {"zero ranges are unrestricted", fileOf({box(R"("ScanGroup": 3)")}), "", {{3, {{0.0, {BoundingBox{}}}}}}},
         {"same group and m/z minimum: both kept in file order",
@@ -47,12 +55,18 @@ TEST(BoundingBoxLoader, TextsToTablesOrErrors)
                  box(R"("minMZ": 50, "maxMZ": 60, "ScanGroup": 2)")}),
          "",
          {{1, {{100.0, {fullBox, BoundingBox{100, 150, 0, 0}}}}}, {2, {{50.0, {BoundingBox{50, 60, 0, 0}}}}}}},
-        {"text where a number belongs reads as 0", fileOf({box(R"("minMZ": "120", "maxMZ": 200, "ScanGroup": 4)")}),
-         "", {{4, {{0.0, {BoundingBox{0, 200, 0, 0}}}}}}},
-        {"equal m/z ends", fileOf({box(R"("minMZ": 500, "maxMZ": 500, "ScanGroup": 1)")}), "Invalid box size: 500 500",
+        {"text where a number belongs reads as 0",
+         fileOf({box(R"("minMZ": "120", "maxMZ": 200, "ScanGroup": 4)")}),
+         "",
+         {{4, {{0.0, {BoundingBox{0, 200, 0, 0}}}}}}},
+        {"equal m/z ends",
+         fileOf({box(R"("minMZ": 500, "maxMZ": 500, "ScanGroup": 1)")}),
+         "Invalid box size: 500 500",
          {}},
-        {"six significant digits", fileOf({box(R"("minMZ": 500.1234567, "maxMZ": 400, "ScanGroup": 1)")}),
-         "Invalid box size: 500.123 400", {}},
+        {"six significant digits",
+         fileOf({box(R"("minMZ": 500.1234567, "maxMZ": 400, "ScanGroup": 1)")}),
+         "Invalid box size: 500.123 400",
+         {}},
         {"only one m/z end", fileOf({box(R"("minMZ": 10, "ScanGroup": 1)")}), "Invalid box size: 10 0", {}},
         {"reversed times", fileOf({box(R"("minRT": 5, "maxRT": 3, "ScanGroup": 1)")}), "Invalid box size: 5 3", {}},
         {"missing scan group", fileOf({box(R"("minMZ": 1, "maxMZ": 2)")}), "Invalid ScanGroup Id: 0", {}},
@@ -63,11 +77,14 @@ TEST(BoundingBoxLoader, TextsToTablesOrErrors)
         {"element that is not an object", fileOf({"5"}), "Invalid ScanGroup Id: 0", {}},
         {"boxes before the faulty one stay",
          fileOf({box(full), box(R"("minMZ": 9, "maxMZ": 1, "ScanGroup": 1)"), box(R"("ScanGroup": 7)")}),
-         "Invalid box size: 9 1", {{1, {{100.0, {fullBox}}}}}},
+         "Invalid box size: 9 1",
+         {{1, {{100.0, {fullBox}}}}}},
         {"top level is an array", "[1, 2]", "Document is not an object", {}},
         {"no PeaksBoundaries", R"({"peaksboundaries": []})", "Unable to find PeaksBoundaries array", {}},
-        {"PeaksBoundaries not an array", R"({"PeaksBoundaries": {"minMZ": 1}})",
-         "Unable to find PeaksBoundaries array", {}},
+        {"PeaksBoundaries not an array",
+         R"({"PeaksBoundaries": {"minMZ": 1}})",
+         "Unable to find PeaksBoundaries array",
+         {}},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
