@@ -20,8 +20,8 @@ namespace {
 
 // What the lines of one file add up to.
 struct CsvSpectra {
-    bool msmsSection = true;   // points go to the MS/MS spectra until an "MS" line
-    bool centroidData = false; // points are profile points until a "CENTROID" line
+    bool msmsSection = true;    // points go to the MS/MS spectra until an "MS" line
+    bool centroidData = false;  // points are profile points until a "CENTROID" line
     double precursorMz = 0.0;
     nolda::Spectrum msProfile;
     nolda::Spectrum msmsProfile;
@@ -40,7 +40,10 @@ constexpr bool kSmoothedHeight = true;
 constexpr bool kInterpolatedBounds = false;
 constexpr double kCentroidLevelPercent = 20.0;
 
-QString lineText(std::string_view line) { return QString::fromUtf8(line.data(), static_cast<int>(line.size())); }
+QString lineText(std::string_view line)
+{
+    return QString::fromUtf8(line.data(), static_cast<int>(line.size()));
+}
 
 // Applies one line to the spectra. Throws the message when a precursor m/z cannot be read.
 void readLine(std::string_view line, unsigned lineNumber, const CsvLineSplitter& fields, CsvSpectra& spectra)
@@ -78,8 +81,9 @@ void readLine(std::string_view line, unsigned lineNumber, const CsvLineSplitter&
     }
     float signal = 0.0f;
     if (!textinput::parseFloat(fields.field(1), signal)) {
-        log(kelt::log::WARNING,
-            QStringLiteral("Unable to parse signal for line: %1 '%2', skipping it").arg(lineNumber).arg(lineText(line)));
+        log(kelt::log::WARNING, QStringLiteral("Unable to parse signal for line: %1 '%2', skipping it")
+                                    .arg(lineNumber)
+                                    .arg(lineText(line)));
         return;
     }
     if (spectra.centroidData) {

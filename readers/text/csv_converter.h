@@ -28,8 +28,8 @@ public:
     // Fills `acquisition` (reset first) from the file at `path`: its name is the path, the four run
     // settings are stored as given, and one DDS scan group holds the eight scans. Only the DDS mode
     // is accepted. Returns false after logging why; the acquisition may then hold a partial result.
-    bool convert(const QString& path, nolda::Acquisition& acquisition, int32_t solution, int32_t device,
-                 int32_t mode, double acquisitionTime);
+    bool convert(const QString& path, nolda::Acquisition& acquisition, int32_t solution, int32_t device, int32_t mode,
+                 double acquisitionTime);
 
 signals:
     // Declared for the progress protocol of the readers; a CSV file is converted in one step and

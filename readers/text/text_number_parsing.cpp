@@ -8,7 +8,10 @@ namespace orvo::textinput {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -39,8 +42,14 @@ bool parseNumber(std::string_view text, T& value)
 
 }  // namespace
 
-bool parseDouble(std::string_view text, double& value) { return parseNumber(text, value); }
+bool parseDouble(std::string_view text, double& value)
+{
+    return parseNumber(text, value);
+}
 
-bool parseFloat(std::string_view text, float& value) { return parseNumber(text, value); }
+bool parseFloat(std::string_view text, float& value)
+{
+    return parseNumber(text, value);
+}
 
 }  // namespace orvo::textinput

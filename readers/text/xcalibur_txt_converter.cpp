@@ -31,7 +31,10 @@ constexpr bool kSmoothedHeight = true;
 constexpr bool kInterpolatedBounds = false;
 constexpr double kCentroidLevelPercent = 20.0;
 
-QString lineText(std::string_view line) { return QString::fromUtf8(line.data(), static_cast<int>(line.size())); }
+QString lineText(std::string_view line)
+{
+    return QString::fromUtf8(line.data(), static_cast<int>(line.size()));
+}
 
 // What one scan block says about its scan.
 struct ScanBlock {
@@ -239,7 +242,9 @@ bool XCaliburTxtConverter::convertScan(Reading& reading, nolda::Acquisition& acq
     try {
         ScanBlock block;
         if (!xcaliburtxt::parseScanIndex(reading.line, block.index))
-            throw QStringLiteral("Unable to parse Scan index %1 at line %2").arg(block.index).arg(lineText(reading.line));
+            throw QStringLiteral("Unable to parse Scan index %1 at line %2")
+                .arg(block.index)
+                .arg(lineText(reading.line));
 
         reading.profile.mutablePoints().clear();
         reading.points.clear();

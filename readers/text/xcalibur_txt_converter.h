@@ -30,8 +30,8 @@ public:
     // run settings as given. Returns false after logging a chain of messages, innermost first; the
     // scans read before a failure stay in the acquisition. Abort (a block at MS level other than 1
     // before any MS scan) and UserAbort leave as exceptions.
-    bool convert(const QString& path, nolda::Acquisition& acquisition, int32_t solution, int32_t device,
-                 int32_t mode, double acquisitionTime);
+    bool convert(const QString& path, nolda::Acquisition& acquisition, int32_t solution, int32_t device, int32_t mode,
+                 double acquisitionTime);
 
 signals:
     void advance(unsigned int position);

@@ -9,7 +9,10 @@ namespace orvo::xcaliburtxt {
 
 namespace {
 
-bool endsValue(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool endsValue(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // From `start` up to the next comma, or to the end of the line when there is none.
 std::string_view textUpToComma(std::string_view line, std::size_t start)

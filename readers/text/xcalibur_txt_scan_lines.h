@@ -3,11 +3,12 @@
 // The export writes one value per position on fixed-shape lines, e.g.
 //   ScanHeader # 12
 //   start_time = 1.234567, end_time = 0.000000, packet_type = 0
-//   Precursor Mass = 445.1200 
-//   Collision Energy = 35.00 
+//   Precursor Mass = 445.1200
+//   Collision Energy = 35.00
 //   Polarity Positive Profile Full Scan
 //   Packet # 0, intensity = 1523.7, mass/position = 445.120361
-// so values are found by counting single spaces from the start of the line, not by field names.
+// (the precursor and energy lines end with a space after each value), so values are found by
+// counting single spaces from the start of the line, not by field names.
 #pragma once
 
 #include <cstddef>

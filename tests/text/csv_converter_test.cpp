@@ -11,10 +11,10 @@
 #include "processing/centroiding.h"
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
@@ -58,14 +58,17 @@ Conversion convertFile(const QString& path, int32_t mode = nolda::Mode::DDS)
     LogCapture capture;
     orvo::CSVConverter converter;
     QSignalSpy advance(&converter, &orvo::CSVConverter::advance);
-    result.ok = converter.convert(path, result.acquisition, nolda::Solution::Sample, nolda::Device::ThermoOrbitrap,
-                                  mode, 12.5);
+    result.ok =
+        converter.convert(path, result.acquisition, nolda::Solution::Sample, nolda::Device::ThermoOrbitrap, mode, 12.5);
     EXPECT_EQ(advance.count(), 0) << "the CSV reader reports no progress";
     result.log = capture.entries;
     return result;
 }
 
-QString fixture(const QString& name) { return testDataDir() + "/csv/" + name; }
+QString fixture(const QString& name)
+{
+    return testDataDir() + "/csv/" + name;
+}
 
 Points pointsOf(const nolda::Spectrum& spectrum)
 {

@@ -12,11 +12,11 @@
 #include "processing/centroiding.h"
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
@@ -89,7 +89,10 @@ private:
     QTemporaryDir dir_;
 };
 
-QString fixture(const QString& name) { return testDataDir() + "/xcalibur/" + name; }
+QString fixture(const QString& name)
+{
+    return testDataDir() + "/xcalibur/" + name;
+}
 
 Points pointsOf(const nolda::Spectrum& spectrum)
 {
@@ -314,14 +317,18 @@ TEST_F(XCaliburTxtFiles, EveryParseFailureLogsItsChainOfMessages)
         std::vector<LogEntry> innermost;
         std::size_t scansKept;
     };
-    const QByteArray firstScan = "ScanHeader # 1\nPrecursor Mass = \nPacket # 0, intensity = 1, mass/position = 100.5\n";
+    const QByteArray firstScan =
+        "ScanHeader # 1\nPrecursor Mass = \nPacket # 0, intensity = 1, mass/position = 100.5\n";
     auto error = [](const QString& text) { return LogEntry{kelt::log::ERROR, text}; };
     auto scanFailure = [&](const QString& text) {
-        return std::vector<LogEntry>{error(text), error("Unable to convert scan"), error("Unable to convert scan group")};
+        return std::vector<LogEntry>{error(text), error("Unable to convert scan"),
+                                     error("Unable to convert scan group")};
     };
     const std::vector<Case> cases{
-        {"index not a number", "ScanHeader # x\n", scanFailure("Unable to parse Scan index 0 at line ScanHeader # x"), 0},
-        {"first piece differs", "ScanHeaders # 7\n", scanFailure("Unable to parse Scan index 7 at line ScanHeaders # 7"), 0},
+        {"index not a number", "ScanHeader # x\n", scanFailure("Unable to parse Scan index 0 at line ScanHeader # x"),
+         0},
+        {"first piece differs", "ScanHeaders # 7\n",
+         scanFailure("Unable to parse Scan index 7 at line ScanHeaders # 7"), 0},
         {"two pieces", "ScanHeader 7\n", scanFailure("Unable to parse Scan index 0 at line ScanHeader 7"), 0},
         {"negative index", "ScanHeader # -3\n", scanFailure("Unable to parse Scan index 0 at line ScanHeader # -3"), 0},
         {"index beyond a scan id", "ScanHeader # 2147483648\n",
@@ -344,7 +351,8 @@ TEST_F(XCaliburTxtFiles, EveryParseFailureLogsItsChainOfMessages)
          scanFailure("Unable to parse input masses at line Precursor Mass = abc "), 0},
         {"precursor empty", "ScanHeader # 1\nPrecursor Mass =   \n",
          scanFailure("Unable to parse input masses at line Precursor Mass =   "), 0},
-        {"collision energy at level 2", firstScan + "ScanHeader # 2\nPrecursor Mass = 100.5 \nCollision Energy = high \n",
+        {"collision energy at level 2",
+         firstScan + "ScanHeader # 2\nPrecursor Mass = 100.5 \nCollision Energy = high \n",
          scanFailure("Unable to parse collision energy at line Collision Energy = high "), 1},
         {"collision energy at level 3 without a fifth space",
          firstScan + "ScanHeader # 2\nPrecursor Mass = 100.5 , 50.2 \nCollision Energy = 35.0 \n",
@@ -420,14 +428,14 @@ TEST_F(XCaliburTxtFiles, AdvanceCountsBytesReadInStepsOfTenThousand)
     // Each line counts its length plus one. The header ends with the first "ScanHeader" line, each
     // block with the next one (or the end of the file).
     QByteArray text;
-    text += "RunHeaderInfo\n";                         // 14
-    text += "acqui_file = run7\n";                     // 18 -> 32
-    text += QByteArray(19967, 'h') + "\n";             // 19968 -> 20000
-    text += "ScanHeader # 1\n";                        // 15 -> 20015: header read, step 2
-    text += "Precursor Mass = \n";                     // 18 -> 20033
-    text += QByteArray(9966, 'p') + "\n";              // 9967 -> 30000
-    text += "ScanHeader # 2\n";                        // 15 -> 30015: scan 1 read, step 3
-    text += QByteArray(9983, 'q');                     // 9984 -> 39999 without a final line end: step 3
+    text += "RunHeaderInfo\n";              // 14
+    text += "acqui_file = run7\n";          // 18 -> 32
+    text += QByteArray(19967, 'h') + "\n";  // 19968 -> 20000
+    text += "ScanHeader # 1\n";             // 15 -> 20015: header read, step 2
+    text += "Precursor Mass = \n";          // 18 -> 20033
+    text += QByteArray(9966, 'p') + "\n";   // 9967 -> 30000
+    text += "ScanHeader # 2\n";             // 15 -> 30015: scan 1 read, step 3
+    text += QByteArray(9983, 'q');          // 9984 -> 39999 without a final line end: step 3
     const Conversion result = convertFile(write("progress.txt", text));
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.advances, (std::vector<unsigned int>{2, 3, 3}));
