@@ -154,8 +154,25 @@ sqlite3_stmt* DocumentDatabase::bulkStatement(BulkStatement which)
     return statement.get();
 }
 
+void DocumentDatabase::boundPageCache()
+{
+    sqlite3* db = nativeConnection();
+    int used = 0;
+    int highest = 0;
+    if (db != nullptr && sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) == SQLITE_OK &&
+        used > pageCacheBudget_) {
+        sqlite3_db_cacheflush(db);
+        sqlite3_db_release_memory(db);
+    }
+}
+
 bool DocumentDatabase::stepRow(BulkStatement which)
 {
+    // The page cache of 20000 pages alone would take some 80 MiB next to the acquisition.
+    if (++rowsSinceCacheCheck_ == 16384) {
+        rowsSinceCacheCheck_ = 0;
+        boundPageCache();
+    }
     sqlite3_stmt* statement = bulk_[which].get();
     const int result = sqlite3_step(statement);
     if (result != SQLITE_DONE) {

@@ -62,6 +62,13 @@ public:
     // The SQLite connection behind the Qt connection (null while closed).
     sqlite3* nativeConnection() const;
 
+    // Keeps the connection's page cache within the budget: once it holds more, the pages written so
+    // far go to the file (still inside the transaction) and the cache is emptied. Bulk inserts call
+    // this every few thousand rows; long row loops elsewhere may call it too.
+    void boundPageCache();
+    static constexpr int defaultPageCacheBudget = 40 * 1024 * 1024;
+    void setPageCacheBudget(int bytes) { pageCacheBudget_ = bytes; }
+
     // --- One-off rows ---------------------------------------------------------------------------
     // The acquisitions row, then one "Compound_Name" row per compound name (all attempted).
     bool insertAcquisition(const nolda::Acquisition& acquisition, const QStringList& compoundNames,
@@ -119,6 +126,8 @@ private:
 
     QString connectionName_;
     QString fileName_;
+    int rowsSinceCacheCheck_ = 0;
+    int pageCacheBudget_ = defaultPageCacheBudget;
     QSqlDatabase database_;
     bool inTransaction_ = false;
     std::array<NativeStatement, BulkStatementCount> bulk_;

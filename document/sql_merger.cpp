@@ -42,7 +42,8 @@ public:
     bool checkVersions(DocumentDatabase& in, DocumentDatabase& out, const QString& input, const QString& output);
     bool fillKeyOffsets(DocumentDatabase& out);
     bool runStep(const MergeStep& step, DocumentDatabase& in, DocumentDatabase& out);
-    bool copyRows(const MergeStep& step, const QString& select, const QString& insert, sqlite3* in, sqlite3* out);
+    bool copyRows(const MergeStep& step, const QString& select, const QString& insert, sqlite3* in,
+                  DocumentDatabase& out);
     DocumentVersion outVersion() const
     {
         return {static_cast<unsigned>(outMajor), static_cast<unsigned>(outMinor), static_cast<unsigned>(outPatch)};
@@ -236,7 +237,7 @@ bool SQLMergerPrivate::runStep(const MergeStep& step, DocumentDatabase& in, Docu
             break;
         }
     }
-    return copyRows(step, select, insert, in.nativeConnection(), out.nativeConnection());
+    return copyRows(step, select, insert, in.nativeConnection(), out);
 }
 
 namespace {
@@ -272,7 +273,7 @@ bool bindShifted(sqlite3_stmt* insert, sqlite3_stmt* select, const ShiftedColumn
 }  // namespace
 
 bool SQLMergerPrivate::copyRows(const MergeStep& step, const QString& select, const QString& insert, sqlite3* in,
-                                sqlite3* out)
+                                DocumentDatabase& out)
 {
     NativeStatement reader;
     if (!reader.prepare(in, select)) {
@@ -281,7 +282,7 @@ bool SQLMergerPrivate::copyRows(const MergeStep& step, const QString& select, co
         return false;
     }
     NativeStatement writer;
-    if (!writer.prepare(out, insert)) {
+    if (!writer.prepare(out.nativeConnection(), insert)) {
         reportQueryError(writer.errorText(), insert);
         logError(QStringLiteral("Unable to prepare ") + QString::fromLatin1(step.writeName));
         return false;
@@ -294,7 +295,12 @@ bool SQLMergerPrivate::copyRows(const MergeStep& step, const QString& select, co
     const int columns = sqlite3_column_count(source);
 
     int result;
+    int rowsSinceCacheCheck = 0;
     while ((result = sqlite3_step(source)) == SQLITE_ROW) {
+        if (++rowsSinceCacheCheck == 16384) {
+            rowsSinceCacheCheck = 0;
+            out.boundPageCache();
+        }
         for (int column = 0; column < columns; ++column) {
             if (column != step.key.column && column != step.reference.column)
                 sqlite3_bind_value(target, column + 1, sqlite3_column_value(source, column));

@@ -496,6 +496,28 @@ TEST_F(DocumentDatabaseTest, AFailingBulkRowStopsTheOperationAndIsReported)
                                                     "(?, ?, ?)"}));
 }
 
+// Pages flushed to the file in the middle of the transaction, to bound memory, lose nothing.
+TEST_F(DocumentDatabaseTest, BoundingThePageCacheKeepsEveryRow)
+{
+    {
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), true));
+        db.setPageCacheBudget(0);  // flush at every check
+        nolda::Spectrum spectrum;
+        for (int i = 0; i < 20000; ++i)
+            spectrum.append(100.0 + i * 0.01, static_cast<float>(i), i % 5000 == 0);
+        for (uint32_t scan = 1; scan <= 5; ++scan)
+            ASSERT_TRUE(db.insertSpectrum(scan, spectrum));
+    }
+    EXPECT_EQ(queryRows(path(), "SELECT count(*), sum(signal), count(DISTINCT scan_id) FROM ms_specdata"),
+              QStringList({"100000|999950000.0|5"}));
+    EXPECT_EQ(queryValue(path(),
+                         "SELECT count(*) FROM ms_saturated_data s JOIN ms_specdata p ON p.id = "
+                         "s.ms_specdata_id WHERE CAST(p.signal AS INTEGER) % 5000 = 0"),
+              "20");
+    EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
+}
+
 TEST_F(DocumentDatabaseTest, ExplicitCommitThenCloseCommitsOnlyOnce)
 {
     LogCapture log;
