@@ -25,8 +25,8 @@ FrameDecoder::FrameDecoder() : context_(ZSTD_createDCtx(), ZSTD_freeDCtx)
 
 FrameDecoder::~FrameDecoder() = default;
 
-void FrameDecoder::decode(const uint8_t* payload, std::size_t size, const FrameRecord& frame,
-                          const std::string& file, DecodedFrame& out)
+void FrameDecoder::decode(const uint8_t* payload, std::size_t size, const FrameRecord& frame, const std::string& file,
+                          DecodedFrame& out)
 {
     const std::string where = "frame " + std::to_string(frame.id) + " of '" + file + "'";
     const uint64_t scans = static_cast<uint64_t>(frame.numScans);

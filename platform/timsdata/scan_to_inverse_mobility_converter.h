@@ -37,7 +37,7 @@ private:
     ScanToInverseMobilityConverter() = default;
 
     bool calibrated_ = false;
-    double scanOffset_ = 0.0;  // C0 + C4
+    double scanOffset_ = 0.0;    // C0 + C4
     double voltageStart_ = 0.0;  // C2
     double voltageSlope_ = 0.0;  // (C3 − C2) / C1
     double c6_ = 0.0;

@@ -50,8 +50,7 @@ const DecodedFrame& TdfAcquisition::frame(int64_t frameId)
     return frame_;
 }
 
-uint32_t TdfAcquisition::readScans(int64_t frameId, uint32_t scanBegin, uint32_t scanEnd, void* buffer,
-                                   uint32_t length)
+uint32_t TdfAcquisition::readScans(int64_t frameId, uint32_t scanBegin, uint32_t scanEnd, void* buffer, uint32_t length)
 {
     if (scanEnd < scanBegin)
         throw TdfError("scan_end must be >= scan_begin");

@@ -67,8 +67,8 @@ uint64_t tims_open_v2(const char* analysis_directory, uint32_t /*use_recalibrate
             throw timsdata::TdfError("no acquisition directory given (null path)");
         if (pressure_compensation_strategy > TIMS_PER_FRAME_PRESSURE_COMPENSATION)
             throw timsdata::TdfError("unknown pressure compensation strategy " +
-                                     std::to_string(pressure_compensation_strategy) + " for '" +
-                                     analysis_directory + "' (0, 1 and 2 are known)");
+                                     std::to_string(pressure_compensation_strategy) + " for '" + analysis_directory +
+                                     "' (0, 1 and 2 are known)");
         auto opened = std::make_unique<timsdata::TdfAcquisition>(analysis_directory);
         std::lock_guard<std::mutex> lock(registryMutex);
         const uint64_t handle = nextHandle++;
@@ -91,12 +91,11 @@ void tims_close(uint64_t handle)
     });
 }
 
-uint32_t tims_read_scans_v2(uint64_t handle, int64_t frame_id, uint32_t scan_begin, uint32_t scan_end,
-                            void* buffer, uint32_t length)
+uint32_t tims_read_scans_v2(uint64_t handle, int64_t frame_id, uint32_t scan_begin, uint32_t scan_end, void* buffer,
+                            uint32_t length)
 {
-    return guarded<uint32_t>(0, [&]() {
-        return acquisition(handle).readScans(frame_id, scan_begin, scan_end, buffer, length);
-    });
+    return guarded<uint32_t>(
+        0, [&]() { return acquisition(handle).readScans(frame_id, scan_begin, scan_end, buffer, length); });
 }
 
 uint32_t tims_index_to_mz(uint64_t handle, int64_t frame_id, const double* index, double* mz, uint32_t count)
@@ -108,8 +107,8 @@ uint32_t tims_index_to_mz(uint64_t handle, int64_t frame_id, const double* index
     });
 }
 
-uint32_t tims_scannum_to_oneoverk0(uint64_t handle, int64_t frame_id, const double* scan_number,
-                                   double* one_over_k0, uint32_t count)
+uint32_t tims_scannum_to_oneoverk0(uint64_t handle, int64_t frame_id, const double* scan_number, double* one_over_k0,
+                                   uint32_t count)
 {
     return guarded<uint32_t>(0, [&]() -> uint32_t {
         requireArrays(scan_number, one_over_k0, count);

@@ -38,8 +38,8 @@ void tims_close(uint64_t handle);
 // knows it. The image takes 4 * (S + 2 * peaks) bytes (4 for an empty range, so that 0 keeps meaning
 // failure). Returns that size; the image is written into `buffer` only when `length` (bytes) is at
 // least that size, so a caller learns the size with a small buffer and repeats. Returns 0 on failure.
-uint32_t tims_read_scans_v2(uint64_t handle, int64_t frame_id, uint32_t scan_begin, uint32_t scan_end,
-                            void* buffer, uint32_t length);
+uint32_t tims_read_scans_v2(uint64_t handle, int64_t frame_id, uint32_t scan_begin, uint32_t scan_end, void* buffer,
+                            uint32_t length);
 
 // Converts `count` TOF indices of frame `frame_id` into m/z values with the frame's calibration.
 // Returns 1, or 0 on failure.
@@ -47,8 +47,8 @@ uint32_t tims_index_to_mz(uint64_t handle, int64_t frame_id, const double* index
 
 // Converts `count` scan numbers of frame `frame_id` into 1/K0 values (V·s/cm², no pressure
 // compensation). Returns 1, or 0 on failure.
-uint32_t tims_scannum_to_oneoverk0(uint64_t handle, int64_t frame_id, const double* scan_number,
-                                   double* one_over_k0, uint32_t count);
+uint32_t tims_scannum_to_oneoverk0(uint64_t handle, int64_t frame_id, const double* scan_number, double* one_over_k0,
+                                   uint32_t count);
 
 // Copies the calling thread's last error text, NUL-terminated and cut to `length` bytes, into `buffer`
 // (nothing is copied when `buffer` is null or `length` is 0). Returns the size the whole text needs,

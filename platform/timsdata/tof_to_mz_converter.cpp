@@ -25,12 +25,12 @@ void requireFinite(double value, const char* what, const std::string& source)
 
 }  // namespace
 
-TofToMzConverter TofToMzConverter::fromCalibration(const MzCalibration& calibration, double frameT1,
-                                                   double frameT2, const std::string& source)
+TofToMzConverter TofToMzConverter::fromCalibration(const MzCalibration& calibration, double frameT1, double frameT2,
+                                                   const std::string& source)
 {
     if (calibration.modelType != 1 && calibration.modelType != 2)
-        throw TdfError(source + ": unsupported m/z calibration model type " +
-                       std::to_string(calibration.modelType) + " (1 and 2 are known)");
+        throw TdfError(source + ": unsupported m/z calibration model type " + std::to_string(calibration.modelType) +
+                       " (1 and 2 are known)");
     requireFinite(calibration.digitizerTimebase, "DigitizerTimebase", source);
     requireFinite(calibration.digitizerDelay, "DigitizerDelay", source);
     requireFinite(frameT1, "the frame's T1", source);
@@ -46,8 +46,7 @@ TofToMzConverter TofToMzConverter::fromCalibration(const MzCalibration& calibrat
         1.0 + (calibration.dC1 * (calibration.t1 - frameT1) + calibration.dC2 * (calibration.t2 - frameT2)) / 1e6;
     const double c1 = calibration.c[1] * beta;
     if (!(c1 > 0.0) || !std::isfinite(c1))
-        throw TdfError(source + ": C1 corrected for the frame's temperatures must be positive, found " +
-                       describe(c1));
+        throw TdfError(source + ": C1 corrected for the frame's temperatures must be positive, found " + describe(c1));
 
     TofToMzConverter converter;
     converter.calibrated_ = true;

@@ -40,7 +40,7 @@ MzCalibration modelTwo()
     calibration.t1 = 25.35;
     calibration.t2 = 25.81;
     calibration.dC1 = 20.0;
-    calibration.c = {319.75,       154829.6,      -0.00104, 319.75,        -0.00104, 225.95,  1519.7,   7,
+    calibration.c = {319.75,      154829.6,    -0.00104,     319.75,      -0.00104,    225.95,      1519.7,      7,
                      -0.00436832, 0.000121771, -7.73084e-07, 1.96676e-09, -2.3445e-12, 1.31013e-15, -2.77044e-19};
     return calibration;
 }
@@ -76,9 +76,8 @@ TEST(TofToMzConverter, InverseAndForwardAgreeForEveryModel)
     } models[] = {{"model 1", modelOne()}, {"model 1 with C3", cubic}, {"model 2", modelTwo()}};
     for (const auto& model : models) {
         // Frame temperatures away from the calibration's, so that the temperature correction takes part.
-        const TofToMzConverter converter =
-            TofToMzConverter::fromCalibration(model.calibration, model.calibration.t1 + 0.05,
-                                              model.calibration.t2 - 0.3, "test");
+        const TofToMzConverter converter = TofToMzConverter::fromCalibration(
+            model.calibration, model.calibration.t1 + 0.05, model.calibration.t2 - 0.3, "test");
         for (double mz : {99.4, 231.8, 541.2, 1000.0, 1481.1, 1690.0}) {
             const double index = converter.tofIndex(mz);
             EXPECT_GT(index, 0.0) << model.name << " m/z " << mz;
@@ -128,17 +127,18 @@ TEST(TofToMzConverter, RefusesRowsThatCannotConvert)
     for (const auto& testCase : cases) {
         MzCalibration calibration = modelTwo();
         testCase.breakRow(calibration);
-        const std::string error = errorOf([&] {
-            TofToMzConverter::fromCalibration(calibration, 25.0, 25.0, "'acq' MzCalibration 1");
-        });
+        const std::string error =
+            errorOf([&] { TofToMzConverter::fromCalibration(calibration, 25.0, 25.0, "'acq' MzCalibration 1"); });
         EXPECT_NE(error.find(testCase.expected), std::string::npos) << error;
         EXPECT_EQ(error.rfind("'acq' MzCalibration 1", 0), 0u) << error;
     }
-    EXPECT_NE(errorOf([] { TofToMzConverter::fromAcquisitionRange(1700.0, 100.0, 1000.0, "'acq'"); })
-                  .find("the m/z acquisition range [1700, 100] is empty"),
+    EXPECT_NE(errorOf([] {
+                  TofToMzConverter::fromAcquisitionRange(1700.0, 100.0, 1000.0, "'acq'");
+              }).find("the m/z acquisition range [1700, 100] is empty"),
               std::string::npos);
-    EXPECT_NE(errorOf([] { TofToMzConverter::fromAcquisitionRange(100.0, 1700.0, 0.0, "'acq'"); })
-                  .find("DigitizerNumSamples must be positive, found 0"),
+    EXPECT_NE(errorOf([] {
+                  TofToMzConverter::fromAcquisitionRange(100.0, 1700.0, 0.0, "'acq'");
+              }).find("DigitizerNumSamples must be positive, found 0"),
               std::string::npos);
 }
 
@@ -184,7 +184,8 @@ TEST(ScanToInverseMobilityConverter, RefusesRowsThatCannotConvert)
         EXPECT_NE(error.find(testCase.expected), std::string::npos) << error;
         EXPECT_EQ(error.rfind("'acq' TimsCalibration 1: ", 0), 0u) << error;
     }
-    EXPECT_NE(errorOf([] { ScanToInverseMobilityConverter::fromAcquisitionRange(0.6, 1.6, 0.0, "'acq'"); })
-                  .find("NumScans 0"),
+    EXPECT_NE(errorOf([] {
+                  ScanToInverseMobilityConverter::fromAcquisitionRange(0.6, 1.6, 0.0, "'acq'");
+              }).find("NumScans 0"),
               std::string::npos);
 }

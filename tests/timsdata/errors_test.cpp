@@ -6,11 +6,11 @@
 #include "timsdata_test_support.h"
 #include "tools/tdf_generator/tdf_writer.h"
 
+#include <gtest/gtest.h>
+#include <zstd.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <zstd.h>
 
 #include <cstring>
 #include <functional>
@@ -45,7 +45,8 @@ QString writeGoodAcquisition(const QString& path)
 
 uint64_t frameOffset(const QString& path, int frame)
 {
-    return testsupport::queryValue(path + "/analysis.tdf", QString("SELECT TimsId FROM Frames WHERE Id = %1").arg(frame))
+    return testsupport::queryValue(path + "/analysis.tdf",
+                                   QString("SELECT TimsId FROM Frames WHERE Id = %1").arg(frame))
         .toULongLong();
 }
 
@@ -178,16 +179,23 @@ TEST(TimsdataErrors, BrokenFramesGiveErrorTextsThatNameFileFrameAndValue)
         {"offset beyond the file",
          [](const QString& p, uint64_t) { executeSql(p, "UPDATE Frames SET TimsId = 99999999 WHERE Id = 2"); },
          "frame 2 of '%BIN%' is truncated: its block header at offset 99999999 lies beyond the end of the file"},
-        {"negative offset", [](const QString& p, uint64_t) { executeSql(p, "UPDATE Frames SET TimsId = -5 WHERE Id = 2"); },
+        {"negative offset",
+         [](const QString& p, uint64_t) { executeSql(p, "UPDATE Frames SET TimsId = -5 WHERE Id = 2"); },
          "frame 2 of '%BIN%': TimsId -5 is not a byte offset"},
         {"length below the header",
-         [](const QString& p, uint64_t o) { overwriteBytes(p + "/analysis.tdf_bin", o, {7, 0, 0, 0}); },
+         [](const QString& p, uint64_t o) {
+             overwriteBytes(p + "/analysis.tdf_bin", o, {7, 0, 0, 0});
+         },
          "frame 2 of '%BIN%' is corrupt: block length 7 at offset %OFF% is shorter than its own 8-byte header"},
         {"scan count of the block",
-         [](const QString& p, uint64_t o) { overwriteBytes(p + "/analysis.tdf_bin", o + 4, {21, 0, 0, 0}); },
+         [](const QString& p, uint64_t o) {
+             overwriteBytes(p + "/analysis.tdf_bin", o + 4, {21, 0, 0, 0});
+         },
          "frame 2 of '%BIN%' is corrupt: its block holds 21 scans where the Frames table says 20"},
         {"not zstd",
-         [](const QString& p, uint64_t o) { overwriteBytes(p + "/analysis.tdf_bin", o + 8, {1, 2, 3, 4, 5, 6}); },
+         [](const QString& p, uint64_t o) {
+             overwriteBytes(p + "/analysis.tdf_bin", o + 8, {1, 2, 3, 4, 5, 6});
+         },
          "frame 2 of '%BIN%' is corrupt: its data is not a zstd frame"},
         {"peak count of the table",
          [](const QString& p, uint64_t) { executeSql(p, "UPDATE Frames SET NumPeaks = NumPeaks + 1 WHERE Id = 2"); },
@@ -261,7 +269,7 @@ TEST(TimsdataErrors, DataWithoutContentSizeDecodes)
     const QString path = writeGoodAcquisition(dir.path() + "/nosize.d");
     std::vector<uint32_t> words(20 + 2, 0);
     words[0] = 20;
-    words[19] = 2;  // scan 18: one peak
+    words[19] = 2;   // scan 18: one peak
     words[20] = 42;  // TOF index 41
     words[21] = 7;
     replaceFrameTwo(path, craftBlock(words, 20, false), 20, 1);
@@ -316,7 +324,7 @@ TEST(TimsdataErrors, MissingCalibrationIsAnErrorOfTheConversion)
     const struct {
         const char* name;
         const char* sql;
-        bool mz;  // which conversion fails
+        bool mz;               // which conversion fails
         std::string expected;  // after the "'<analysis.tdf>', frame 2" prefix
     } cases[] = {
         {"m/z row", "UPDATE Frames SET MzCalibration = 7 WHERE Id = 2", true, ": MzCalibration 7 does not exist"},
@@ -339,8 +347,8 @@ TEST(TimsdataErrors, MissingCalibrationIsAnErrorOfTheConversion)
         ASSERT_NE(handle, 0u) << lastError();
         const double in[] = {100.0, 200.0};
         double out[] = {-1.0, -1.0};
-        const uint32_t result = testCase.mz ? tims_index_to_mz(handle, 2, in, out, 2)
-                                            : tims_scannum_to_oneoverk0(handle, 2, in, out, 2);
+        const uint32_t result =
+            testCase.mz ? tims_index_to_mz(handle, 2, in, out, 2) : tims_scannum_to_oneoverk0(handle, 2, in, out, 2);
         EXPECT_EQ(result, 0u) << testCase.name;
         const std::string error = lastError();
         const std::string tdf = "'" + path.toStdString() + "/analysis.tdf";

@@ -8,8 +8,8 @@
 #include "tools/tdf_generator/synthetic_run.h"
 #include "tools/tdf_generator/tdf_writer.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -59,11 +59,8 @@ tdfgen::FramePeaks randomPeaks(uint32_t scans, uint32_t meanPeaks, unsigned seed
 std::vector<WrittenFrame> edgeFrames()
 {
     std::vector<WrittenFrame> frames(6);
-    frames[0].peaks = makePeaks(5, {{},
-                                    {{0, 0xFFFFFFFFu}},
-                                    {{7, 1}, {8, 2}, {8, 3}, {1000000, 4}},
-                                    {},
-                                    {{3, 10}, {4294967294u, 20}}});
+    frames[0].peaks = makePeaks(
+        5, {{}, {{0, 0xFFFFFFFFu}}, {{7, 1}, {8, 2}, {8, 3}, {1000000, 4}}, {}, {{3, 10}, {4294967294u, 20}}});
     frames[1].peaks = makePeaks(1, {{{12, 5}, {13, 6}, {500000, 7}}});
     frames[2].peaks = makePeaks(4, {});
     frames[3].peaks = makePeaks(7, {});
@@ -170,8 +167,8 @@ TEST_F(FrameRoundTrip, ScanRangesOutsideTheFrameAreErrors)
     EXPECT_EQ(tims_read_scans_v2(handle_, 1, 3, 2, nullptr, 0), 0u);
     EXPECT_EQ(lastError(), "scan_end must be >= scan_begin");
     EXPECT_EQ(tims_read_scans_v2(handle_, 1, 0, 6, nullptr, 0), 0u);
-    EXPECT_EQ(lastError(), "frame 1 of '" + path_.toStdString() +
-                               "/analysis.tdf_bin' has 5 scans; scans up to 6 were asked for");
+    EXPECT_EQ(lastError(),
+              "frame 1 of '" + path_.toStdString() + "/analysis.tdf_bin' has 5 scans; scans up to 6 were asked for");
     EXPECT_EQ(tims_read_scans_v2(handle_, 99, 0, 1, nullptr, 0), 0u);
     EXPECT_EQ(lastError(), "frame 99 is not in the Frames table of '" + path_.toStdString() + "/analysis.tdf'");
     // An empty range is one zero word, so that the size never reads as failure.
@@ -260,8 +257,9 @@ TEST(SyntheticRun, FramesAgreeWithTheirMetadata)
     EXPECT_EQ(testsupport::queryValue(tdf, "SELECT COUNT(*) FROM DiaFrameMsMsWindows"), "6");
 
     timsdata::TdfAcquisition acquisition(path.toStdString());
-    const QStringList rows = testsupport::queryRows(tdf, "SELECT Id, NumPeaks, SummedIntensities, MaxIntensity, "
-                                                         "NumScans FROM Frames ORDER BY Id");
+    const QStringList rows = testsupport::queryRows(tdf,
+                                                    "SELECT Id, NumPeaks, SummedIntensities, MaxIntensity, "
+                                                    "NumScans FROM Frames ORDER BY Id");
     ASSERT_EQ(rows.size(), int(summary.frames));
     uint64_t totalPeaks = 0;
     for (const QString& row : rows) {
@@ -282,8 +280,9 @@ TEST(SyntheticRun, FramesAgreeWithTheirMetadata)
     EXPECT_EQ(totalPeaks, summary.peaks);
 
     const QStringList windows = testsupport::queryRows(
-        tdf, "SELECT Frame, ScanNumBegin, ScanNumEnd, LargestPeakMz, ScanNumber, Parent FROM PasefFrameMsMsInfo "
-             "JOIN Precursors ON Precursors.Id = Precursor ORDER BY Frame, ScanNumBegin");
+        tdf,
+        "SELECT Frame, ScanNumBegin, ScanNumEnd, LargestPeakMz, ScanNumber, Parent FROM PasefFrameMsMsInfo "
+        "JOIN Precursors ON Precursors.Id = Precursor ORDER BY Frame, ScanNumBegin");
     ASSERT_EQ(windows.size(), int(summary.precursors));
     std::map<int64_t, std::vector<bool>> covered;
     for (const QString& row : windows) {

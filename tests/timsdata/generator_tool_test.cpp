@@ -5,8 +5,8 @@
 #include "support/test_support.h"
 #include "timsdata_test_support.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -26,14 +26,16 @@ TEST(TdfGeneratorTool, OptionsShapeTheRunAndSeedsRepeatIt)
 {
     QTemporaryDir dir;
     const QString first = dir.path() + "/first.d";
-    const QStringList options = {"--size", "small", "--cycles", "3", "--pasef-frames", "2", "--precursors", "5",
-                                 "--dia-frames", "1", "--scans", "120", "--seed", "9"};
+    const QStringList options = {"--size",       "small", "--cycles", "3",   "--pasef-frames", "2", "--precursors", "5",
+                                 "--dia-frames", "1",     "--scans",  "120", "--seed",         "9"};
     const ProcessResult result = generate(options + QStringList{first});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     const QString tdf = first + "/analysis.tdf";
     const QString totalPeaks = queryValue(tdf, "SELECT SUM(NumPeaks) FROM Frames");
-    EXPECT_EQ(result.outLines(), QStringList({"wrote " + first + ": 12 frames (3 MS1, 6 PASEF, 3 diaPASEF), 30 "
-                                              "precursors, " + totalPeaks + " peaks"}));
+    EXPECT_EQ(result.outLines(), QStringList({"wrote " + first +
+                                              ": 12 frames (3 MS1, 6 PASEF, 3 diaPASEF), 30 "
+                                              "precursors, " +
+                                              totalPeaks + " peaks"}));
     EXPECT_EQ(queryRows(tdf, "SELECT MsMsType, COUNT(*), MIN(NumScans), MAX(NumScans) FROM Frames GROUP BY 1"),
               QStringList({"0|3|120|120", "8|6|120|120", "9|3|120|120"}));
     EXPECT_EQ(queryValue(tdf, "SELECT COUNT(*) FROM DiaFrameMsMsWindows"), "4");  // the small preset's windows
@@ -74,12 +76,14 @@ TEST(TdfGeneratorTool, ExplicitFramesAreWrittenAsDescribed)
     const ProcessResult result = generate({"--json", json, path});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     const QString tdf = path + "/analysis.tdf";
-    EXPECT_EQ(queryRows(tdf, "SELECT Id, Time, Polarity, MsMsType, ScanMode, NumScans, NumPeaks, TimsId IS NULL "
-                             "FROM Frames ORDER BY Id"),
+    EXPECT_EQ(queryRows(tdf,
+                        "SELECT Id, Time, Polarity, MsMsType, ScanMode, NumScans, NumPeaks, TimsId IS NULL "
+                        "FROM Frames ORDER BY Id"),
               QStringList({"1|1.0|+|0|0|10|3|0", "2|1.1|+|8|8|10|1|0", "3|1.2|-|9|9|6|0|0", "4|1.3|+|2|2|10|0|1"}));
-    EXPECT_EQ(queryRows(tdf, "SELECT Frame, ScanNumBegin, ScanNumEnd, IsolationMz, IsolationWidth, CollisionEnergy, "
-                             "LargestPeakMz, Charge, ScanNumber, Parent FROM PasefFrameMsMsInfo "
-                             "JOIN Precursors ON Precursors.Id = Precursor"),
+    EXPECT_EQ(queryRows(tdf,
+                        "SELECT Frame, ScanNumBegin, ScanNumEnd, IsolationMz, IsolationWidth, CollisionEnergy, "
+                        "LargestPeakMz, Charge, ScanNumber, Parent FROM PasefFrameMsMsInfo "
+                        "JOIN Precursors ON Precursors.Id = Precursor"),
               QStringList({"2|2|6|500.0|2.5|25.0|500.0|2|3.5|1"}));
     EXPECT_EQ(queryRows(tdf, "SELECT * FROM DiaFrameMsMsInfo"), QStringList({"3|3"}));
     EXPECT_EQ(queryRows(tdf, "SELECT * FROM DiaFrameMsMsWindows"), QStringList({"3|0|4|600.0|25.0|32.5"}));
@@ -128,15 +132,20 @@ TEST(TdfGeneratorTool, BadSettingsAreRefusedWithTheirName)
     } cases[] = {
         {R"({"cycels": 3})", {}, 1, "ventrel-tdf-generator: '%JSON%': \"cycels\" is not a known setting"},
         {R"({"scans": -4})", {}, 1, "ventrel-tdf-generator: '%JSON%': \"scans\" must be a whole number from 0 on"},
-        {R"({"mz_range": [900, 100]})", {}, 1,
+        {R"({"mz_range": [900, 100]})",
+         {},
+         1,
          "ventrel-tdf-generator: '%JSON%': \"mz_range\" must be [low, high] with 0 < low < high"},
-        {R"({"scans": 5, "frames": [{"peaks": [[1, 500, 3], [5, 600, 3]]}]})", {}, 1,
+        {R"({"scans": 5, "frames": [{"peaks": [[1, 500, 3], [5, 600, 3]]}]})",
+         {},
+         1,
          "ventrel-tdf-generator: '%JSON%': frames[0].peaks[1]: scan 5 is not one of the frame's 5 scans"},
         {"{\"cycles\": ", {}, 1, "ventrel-tdf-generator: '%JSON%' is not valid JSON at offset 11: unterminated object"},
-        {nullptr, {"--size", "huge"}, 1,
-         "ventrel-tdf-generator: unknown size 'huge' (tiny, small, medium or large)"},
+        {nullptr, {"--size", "huge"}, 1, "ventrel-tdf-generator: unknown size 'huge' (tiny, small, medium or large)"},
         {nullptr, {"--peaks", "many"}, 1, "ventrel-tdf-generator: --peaks needs a number, not 'many'"},
-        {nullptr, {"--precursors", "30", "--scans", "20"}, 1,
+        {nullptr,
+         {"--precursors", "30", "--scans", "20"},
+         1,
          "ventrel-tdf-generator: more precursors per PASEF frame (30) than scans (20)"},
         {nullptr, {"--bogus"}, 2, "ventrel-tdf-generator: unexpected argument '--bogus'"},
     };

@@ -6,9 +6,9 @@
 #include "support/test_support.h"
 #include "timsdata_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTextStream>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,10 @@ using namespace timsdatatest;
 
 namespace {
 
-QString tdfData(const QString& name) { return testsupport::sharedDataDir() + "/tdf/" + name; }
+QString tdfData(const QString& name)
+{
+    return testsupport::sharedDataDir() + "/tdf/" + name;
+}
 
 // An open acquisition, closed on every way out of a test.
 class OpenAcquisition {
@@ -74,7 +77,10 @@ std::vector<QStringList> readCsv(const QString& path)
     return rows;
 }
 
-double ppm(double value, double reference) { return std::fabs(value - reference) / reference * 1e6; }
+double ppm(double value, double reference)
+{
+    return std::fabs(value - reference) / reference * 1e6;
+}
 
 struct DecodedPeak {
     double mz;
@@ -120,8 +126,9 @@ TEST(RealAcquisitions, OpentimsPeaksMatchTheVendorReference)
     }
     // The reference lists every peak of the two frames.
     for (const auto& frame : peaksPerFrame)
-        EXPECT_EQ(acquisition.value(QString("SELECT NumPeaks FROM Frames WHERE Id = %1").arg(frame.first)).toULongLong(),
-                  frame.second);
+        EXPECT_EQ(
+            acquisition.value(QString("SELECT NumPeaks FROM Frames WHERE Id = %1").arg(frame.first)).toULongLong(),
+            frame.second);
     EXPECT_LE(worstMz, 0.01);
     EXPECT_LE(worstK0, 1e-6);
     std::cout << "[ measured ] opentims_test: m/z worst " << worstMz << " ppm, 1/K0 worst " << worstK0

@@ -1,7 +1,7 @@
 #include "timsdata_test_support.h"
 
-#include <QFile>
 #include <sqlite3.h>
+#include <QFile>
 #include <stdexcept>
 
 namespace timsdatatest {
@@ -23,7 +23,10 @@ std::size_t FrameImage::dataStart(uint32_t scan) const
     return start;
 }
 
-uint32_t FrameImage::tof(uint32_t scan, uint32_t k) const { return words.at(dataStart(scan) + k); }
+uint32_t FrameImage::tof(uint32_t scan, uint32_t k) const
+{
+    return words.at(dataStart(scan) + k);
+}
 
 uint32_t FrameImage::intensity(uint32_t scan, uint32_t k) const
 {

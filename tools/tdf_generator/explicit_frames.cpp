@@ -119,14 +119,14 @@ void writeWindowGroups(const QJsonArray& groups, const QString& source, TdfWrite
 int defaultScanMode(MsMsType type)
 {
     switch (type) {
-    case MsMsType::PASEF:
-        return 8;
-    case MsMsType::DiaPASEF:
-        return 9;
-    case MsMsType::MSMS:
-        return 2;
-    case MsMsType::MS1:
-        break;
+        case MsMsType::PASEF:
+            return 8;
+        case MsMsType::DiaPASEF:
+            return 9;
+        case MsMsType::MSMS:
+            return 2;
+        case MsMsType::MS1:
+            break;
     }
     return 0;
 }
@@ -166,55 +166,55 @@ SyntheticRunSummary writeExplicitFrames(const QJsonArray& diaWindowGroups, const
         summary.peaks += peaks.size();
 
         switch (info.msmsType) {
-        case MsMsType::MS1:
-            ++summary.ms1Frames;
-            break;
-        case MsMsType::PASEF: {
-            ++summary.pasefFrames;
-            const QJsonArray precursors = frame.value("precursors").toArray();
-            for (int p = 0; p < precursors.size(); ++p) {
-                const Fields entry(precursors[p], frame.where() + QString(".precursors[%1]").arg(p));
-                Precursor precursor;
-                precursor.id = entry.whole("id", int64_t(summary.precursors) + 1);
-                precursor.largestPeakMz = entry.number("mz", 0.0);
-                precursor.averageMz = entry.number("average_mz", precursor.largestPeakMz);
-                precursor.monoisotopicMz = entry.number("monoisotopic_mz", precursor.largestPeakMz);
-                precursor.charge = int(entry.whole("charge", 1));
-                precursor.scanNumber = entry.number("scan_number", 0.0);
-                precursor.intensity = entry.number("intensity", 100.0);
-                precursor.parent = entry.whole("parent", 0);
-                writer.addPrecursor(precursor);
-                ++summary.precursors;
-                PasefWindow window;
-                window.frame = id;
-                window.scanNumBegin = uint32_t(entry.whole("scan_begin", 0));
-                window.scanNumEnd = uint32_t(entry.whole("scan_end", window.scanNumBegin + 1));
-                window.isolationMz = entry.number("isolation_mz", precursor.averageMz);
-                window.isolationWidth = entry.number("isolation_width", window.isolationWidth);
-                window.collisionEnergy = entry.number("collision_energy", window.collisionEnergy);
-                window.precursor = precursor.id;
-                writer.addPasefWindow(window);
+            case MsMsType::MS1:
+                ++summary.ms1Frames;
+                break;
+            case MsMsType::PASEF: {
+                ++summary.pasefFrames;
+                const QJsonArray precursors = frame.value("precursors").toArray();
+                for (int p = 0; p < precursors.size(); ++p) {
+                    const Fields entry(precursors[p], frame.where() + QString(".precursors[%1]").arg(p));
+                    Precursor precursor;
+                    precursor.id = entry.whole("id", int64_t(summary.precursors) + 1);
+                    precursor.largestPeakMz = entry.number("mz", 0.0);
+                    precursor.averageMz = entry.number("average_mz", precursor.largestPeakMz);
+                    precursor.monoisotopicMz = entry.number("monoisotopic_mz", precursor.largestPeakMz);
+                    precursor.charge = int(entry.whole("charge", 1));
+                    precursor.scanNumber = entry.number("scan_number", 0.0);
+                    precursor.intensity = entry.number("intensity", 100.0);
+                    precursor.parent = entry.whole("parent", 0);
+                    writer.addPrecursor(precursor);
+                    ++summary.precursors;
+                    PasefWindow window;
+                    window.frame = id;
+                    window.scanNumBegin = uint32_t(entry.whole("scan_begin", 0));
+                    window.scanNumEnd = uint32_t(entry.whole("scan_end", window.scanNumBegin + 1));
+                    window.isolationMz = entry.number("isolation_mz", precursor.averageMz);
+                    window.isolationWidth = entry.number("isolation_width", window.isolationWidth);
+                    window.collisionEnergy = entry.number("collision_energy", window.collisionEnergy);
+                    window.precursor = precursor.id;
+                    writer.addPasefWindow(window);
+                }
+                break;
             }
-            break;
-        }
-        case MsMsType::DiaPASEF:
-            ++summary.diaFrames;
-            if (frame.has("window_group"))
-                writer.addDiaFrame(id, frame.whole("window_group", 0));
-            break;
-        case MsMsType::MSMS:
-            if (frame.has("msms_info")) {
-                const Fields entry(frame.value("msms_info"), frame.where() + ".msms_info");
-                FrameMsMsInfo msms;
-                msms.frame = id;
-                msms.parent = entry.whole("parent", 0);
-                msms.triggerMass = entry.number("trigger_mass", 0.0);
-                msms.isolationWidth = entry.number("isolation_width", msms.isolationWidth);
-                msms.precursorCharge = int(entry.whole("charge", 1));
-                msms.collisionEnergy = entry.number("collision_energy", msms.collisionEnergy);
-                writer.addFrameMsMsInfo(msms);
-            }
-            break;
+            case MsMsType::DiaPASEF:
+                ++summary.diaFrames;
+                if (frame.has("window_group"))
+                    writer.addDiaFrame(id, frame.whole("window_group", 0));
+                break;
+            case MsMsType::MSMS:
+                if (frame.has("msms_info")) {
+                    const Fields entry(frame.value("msms_info"), frame.where() + ".msms_info");
+                    FrameMsMsInfo msms;
+                    msms.frame = id;
+                    msms.parent = entry.whole("parent", 0);
+                    msms.triggerMass = entry.number("trigger_mass", 0.0);
+                    msms.isolationWidth = entry.number("isolation_width", msms.isolationWidth);
+                    msms.precursorCharge = int(entry.whole("charge", 1));
+                    msms.collisionEnergy = entry.number("collision_energy", msms.collisionEnergy);
+                    writer.addFrameMsMsInfo(msms);
+                }
+                break;
         }
     }
     return summary;

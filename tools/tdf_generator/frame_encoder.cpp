@@ -71,8 +71,7 @@ std::vector<uint8_t> encodeFrameBlock(const FramePeaks& peaks, int compressionLe
             const uint64_t sum = uint64_t(peaks.tofIndices[peak]) + 1;
             if (sum < previous)
                 throw std::invalid_argument("TOF indices of scan " + std::to_string(scan) + " descend (" +
-                                            std::to_string(previous - 1) + " then " +
-                                            std::to_string(sum - 1) + ")");
+                                            std::to_string(previous - 1) + " then " + std::to_string(sum - 1) + ")");
             put(word, static_cast<uint32_t>(sum - previous));
             put(word + 1, peaks.intensities[peak]);
             previous = sum;

@@ -37,10 +37,10 @@ const char* const usage =
 
 // Command-line options and the JSON names they stand for.
 const std::map<QString, QString> optionNames = {
-    {"--cycles", "cycles"},           {"--pasef-frames", "pasef_frames"}, {"--precursors", "precursors"},
-    {"--dia-frames", "dia_frames"},   {"--dia-windows", "dia_windows"},   {"--scans", "scans"},
-    {"--peaks", "peaks"},             {"--fragment-peaks", "fragment_peaks"}, {"--seed", "seed"},
-    {"--polarity", "polarity"},       {"--compression-type", "compression_type"},
+    {"--cycles", "cycles"},         {"--pasef-frames", "pasef_frames"},         {"--precursors", "precursors"},
+    {"--dia-frames", "dia_frames"}, {"--dia-windows", "dia_windows"},           {"--scans", "scans"},
+    {"--peaks", "peaks"},           {"--fragment-peaks", "fragment_peaks"},     {"--seed", "seed"},
+    {"--polarity", "polarity"},     {"--compression-type", "compression_type"},
 };
 
 int run(const QStringList& arguments)
@@ -94,10 +94,9 @@ int run(const QStringList& arguments)
 
     TdfWriter writer(output.toStdString(), description.options);
     const SyntheticRunSummary summary =
-        description.frames.isEmpty()
-            ? writeSyntheticRun(description.settings, writer)
-            : writeExplicitFrames(description.diaWindowGroups, description.frames, description.settings.scans,
-                                  "'" + jsonPath + "'", writer);
+        description.frames.isEmpty() ? writeSyntheticRun(description.settings, writer)
+                                     : writeExplicitFrames(description.diaWindowGroups, description.frames,
+                                                           description.settings.scans, "'" + jsonPath + "'", writer);
     writer.finish();
     std::printf("wrote %s: %llu frames (%llu MS1, %llu PASEF, %llu diaPASEF), %llu precursors, %llu peaks\n",
                 qPrintable(output), (unsigned long long)summary.frames, (unsigned long long)summary.ms1Frames,

@@ -50,8 +50,7 @@ const std::map<QString, Setter>& setters()
     static const std::map<QString, Setter> table = {
         {"cycles", [](auto& v, auto& s, auto& k, auto& d) { d.settings.cycles = count(v, s, k); }},
         {"pasef_frames", [](auto& v, auto& s, auto& k, auto& d) { d.settings.pasefFramesPerCycle = count(v, s, k); }},
-        {"precursors",
-         [](auto& v, auto& s, auto& k, auto& d) { d.settings.precursorsPerPasefFrame = count(v, s, k); }},
+        {"precursors", [](auto& v, auto& s, auto& k, auto& d) { d.settings.precursorsPerPasefFrame = count(v, s, k); }},
         {"dia_frames", [](auto& v, auto& s, auto& k, auto& d) { d.settings.diaFramesPerCycle = count(v, s, k); }},
         {"dia_windows", [](auto& v, auto& s, auto& k, auto& d) { d.settings.diaWindowsPerFrame = count(v, s, k); }},
         {"scans", [](auto& v, auto& s, auto& k, auto& d) { d.settings.scans = count(v, s, k); }},
@@ -95,12 +94,9 @@ const std::map<QString, Setter>& setters()
                  fail(s, k, "must be from 1 to 19");
              d.options.zstdLevel = int(level);
          }},
-        {"mz_range",
-         [](auto& v, auto& s, auto& k, auto& d) { range(v, s, k, d.options.mzLower, d.options.mzUpper); }},
-        {"one_over_k0_range",
-         [](auto& v, auto& s, auto& k, auto& d) {
-             range(v, s, k, d.options.oneOverK0Lower, d.options.oneOverK0Upper);
-         }},
+        {"mz_range", [](auto& v, auto& s, auto& k, auto& d) { range(v, s, k, d.options.mzLower, d.options.mzUpper); }},
+        {"one_over_k0_range", [](auto& v, auto& s, auto& k,
+                                 auto& d) { range(v, s, k, d.options.oneOverK0Lower, d.options.oneOverK0Upper); }},
         {"frames",
          [](auto& v, auto& s, auto& k, auto& d) {
              if (!v.isArray())

@@ -15,8 +15,8 @@ struct SyntheticRunSettings {
     uint32_t precursorsPerPasefFrame = 2;
     uint32_t diaFramesPerCycle = 1;  // also the number of window groups
     uint32_t diaWindowsPerFrame = 2;
-    uint32_t scans = 20;  // NumScans of every frame
-    double peaksPerScan = 5.0;  // mean per MS1 scan
+    uint32_t scans = 20;                // NumScans of every frame
+    double peaksPerScan = 5.0;          // mean per MS1 scan
     double fragmentPeaksPerScan = 3.0;  // mean per MS/MS scan
     uint64_t seed = 1;
     double startSeconds = 60.0;

@@ -251,8 +251,8 @@ sqlite3_stmt* TdfWriter::prepare(const std::string& sql)
 void TdfWriter::step(sqlite3_stmt* statement)
 {
     if (sqlite3_step(statement) != SQLITE_DONE)
-        throw std::runtime_error("cannot write '" + tdfPath_ + "': " + sqlite3_errmsg(db_) + " (in: " +
-                                 sqlite3_sql(statement) + ")");
+        throw std::runtime_error("cannot write '" + tdfPath_ + "': " + sqlite3_errmsg(db_) +
+                                 " (in: " + sqlite3_sql(statement) + ")");
 }
 
 void TdfWriter::createSchema()
@@ -405,7 +405,10 @@ void TdfWriter::addFrameMsMsInfo(const FrameMsMsInfo& info)
     step(row);
 }
 
-void TdfWriter::setGlobal(const std::string& key, const std::string& value) { global_[key] = value; }
+void TdfWriter::setGlobal(const std::string& key, const std::string& value)
+{
+    global_[key] = value;
+}
 
 void TdfWriter::finish()
 {

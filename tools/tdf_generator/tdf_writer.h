@@ -30,8 +30,8 @@ struct TdfWriterOptions {
     double mzUpper = 1700.0;
     double oneOverK0Lower = 0.6;  // OneOverK0AcqRangeLower / Upper
     double oneOverK0Upper = 1.6;
-    uint32_t scanCount = 918;  // the scans the mobility calibration spans (frames may use fewer)
-    bool calibrationTables = true;  // false: no MzCalibration/TimsCalibration (readers fall back to ranges)
+    uint32_t scanCount = 918;           // the scans the mobility calibration spans (frames may use fewer)
+    bool calibrationTables = true;      // false: no MzCalibration/TimsCalibration (readers fall back to ranges)
     std::string compressionType = "2";  // TimsCompressionType as written into GlobalMetadata
     int zstdLevel = 1;
 };
