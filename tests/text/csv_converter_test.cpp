@@ -396,6 +396,8 @@ TEST(CsvConverter, FailuresBeforeReadingTheLines)
     const QString good = fixture("no_keywords.csv");
     const std::vector<Case> cases{
         {"unopenable file", missing, nolda::Mode::DDS, "Unable to open file " + missing, QString()},
+        {"a folder", testDataDir() + "/csv", nolda::Mode::DDS, "Unable to open file " + testDataDir() + "/csv",
+         QString()},
         {"MSe mode", good, nolda::Mode::MSE, "Only accept DDS mode", good},
         {"no mode", good, nolda::Mode::None, "Only accept DDS mode", good},
     };
