@@ -9,6 +9,11 @@ MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxBaseReader& source) :
 {
 }
 
+MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxRawScanReader& source)
+    : orvo::MassLynxRawScanReader(static_cast<const MassLynxBaseReader&>(source))
+{
+}
+
 void MassLynxRawScanReader::readDriftScanFlagsIndex(int function, int scan, int bin, std::vector<int>& massIndices,
                                                     std::vector<float>& intensities, std::vector<unsigned char>& flags)
 {

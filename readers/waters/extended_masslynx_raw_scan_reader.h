@@ -12,6 +12,9 @@ namespace Extended {
 class MassLynxRawScanReader : public orvo::MassLynxRawScanReader {
 public:
     explicit MassLynxRawScanReader(const MassLynxBaseReader& source);
+    // A second reader on the same acquisition (a new handle, not a copy of this one).
+    explicit MassLynxRawScanReader(const MassLynxRawScanReader& source);
+    MassLynxRawScanReader& operator=(const MassLynxRawScanReader&) = delete;
 
     // One drift bin of one scan: mass indices, intensities and one flag byte per point.
     void readDriftScanFlagsIndex(int function, int scan, int bin, std::vector<int>& massIndices,

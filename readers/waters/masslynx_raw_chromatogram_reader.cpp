@@ -9,6 +9,11 @@ MassLynxRawChromatogramReader::MassLynxRawChromatogramReader(const MassLynxBaseR
 {
 }
 
+MassLynxRawChromatogramReader::MassLynxRawChromatogramReader(const MassLynxRawChromatogramReader& source)
+    : MassLynxBaseReader(source, MassLynxReaderKind::Chromatogram)
+{
+}
+
 void MassLynxRawChromatogramReader::readMRMChromatograms(int function, const std::vector<int>& transitions,
                                                          std::vector<float>& times, std::vector<float>& intensities)
 {

@@ -30,6 +30,10 @@ MassLynxRawInfo::MassLynxRawInfo(const MassLynxBaseReader& source) : MassLynxBas
 {
 }
 
+MassLynxRawInfo::MassLynxRawInfo(const MassLynxRawInfo& source) : MassLynxBaseReader(source, MassLynxReaderKind::Info)
+{
+}
+
 int MassLynxRawInfo::getFunctionCount()
 {
     int count = 0;

@@ -14,6 +14,9 @@ class MassLynxRawInfo : public MassLynxBaseReader {
 public:
     explicit MassLynxRawInfo(const std::string& path);
     explicit MassLynxRawInfo(const MassLynxBaseReader& source);
+    // A second info reader on the same acquisition (a new handle, not a copy of this one).
+    explicit MassLynxRawInfo(const MassLynxRawInfo& source);
+    MassLynxRawInfo& operator=(const MassLynxRawInfo&) = delete;
 
     int getFunctionCount();
     int getScanCount(int function);

@@ -14,6 +14,11 @@ MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxBaseReader& source)
 {
 }
 
+MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxRawScanReader& source)
+    : MassLynxBaseReader(source, MassLynxReaderKind::Scan)
+{
+}
+
 void MassLynxRawScanReader::readScan(int function, int scan, std::vector<float>& masses,
                                      std::vector<float>& intensities)
 {

@@ -13,6 +13,9 @@ class MassLynxRawScanReader : public MassLynxBaseReader {
 public:
     explicit MassLynxRawScanReader(const std::string& path);
     explicit MassLynxRawScanReader(const MassLynxBaseReader& source);
+    // A second scan reader on the same acquisition (a new handle, not a copy of this one).
+    explicit MassLynxRawScanReader(const MassLynxRawScanReader& source);
+    MassLynxRawScanReader& operator=(const MassLynxRawScanReader&) = delete;
 
     // Masses (m/z, or wavelengths for a "DAD" function) and intensities of one scan, of equal length.
     void readScan(int function, int scan, std::vector<float>& masses, std::vector<float>& intensities);
