@@ -38,17 +38,22 @@ public:
     bool hasTable(const std::string& table)
     {
         bool found = false;
-        forEachRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'",
-                   [&](sqlite3_stmt*) { found = true; });
+        forEachRow(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", [&](sqlite3_stmt*) { found = true; },
+            table);
         return found;
     }
 
-    void forEachRow(const std::string& sql, const std::function<void(sqlite3_stmt*)>& onRow)
+    // Runs `sql` (with `parameter` bound to its one placeholder, if any) and hands each row to `onRow`.
+    void forEachRow(const std::string& sql, const std::function<void(sqlite3_stmt*)>& onRow,
+                    const std::string& parameter = std::string())
     {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
             throw TdfError("cannot read '" + path_ + "': " + sqlite3_errmsg(db_) + " (in: " + sql + ")");
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+        if (sqlite3_bind_parameter_count(raw) > 0)
+            sqlite3_bind_text(raw, 1, parameter.c_str(), -1, SQLITE_TRANSIENT);
         int status;
         while ((status = sqlite3_step(raw)) == SQLITE_ROW)
             onRow(raw);

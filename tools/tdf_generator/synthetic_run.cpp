@@ -51,7 +51,7 @@ public:
         for (uint32_t cycle = 0; cycle < settings_.cycles; ++cycle) {
             const int64_t parent = writeMs1Frame();
             for (uint32_t k = 0; k < settings_.pasefFramesPerCycle; ++k)
-                writePasefFrame(parent);
+                writePasefFrame(parent, k);
             for (uint32_t k = 0; k < settings_.diaFramesPerCycle; ++k)
                 writeDiaFrame(int64_t(k) + 1);
         }
@@ -130,8 +130,9 @@ private:
     }
 
     // The precursors of one PASEF frame take equal slots of the scan range, each isolated over up to 30
-    // scans around the slot's middle, where the precursor is the most intense MS1 peak of that scan.
-    void writePasefFrame(int64_t parent)
+    // scans around a scan whose most intense MS1 peak is the precursor. The cycle's PASEF frames place
+    // their windows at different points of the slots, so that they pick different precursors.
+    void writePasefFrame(int64_t parent, uint32_t indexInCycle)
     {
         const uint32_t count = settings_.precursorsPerPasefFrame;
         precursors_.clear();
@@ -140,7 +141,8 @@ private:
         const uint32_t slot = count > 0 ? settings_.scans / count : 0;
         const uint32_t width = std::max<uint32_t>(1, std::min<uint32_t>(slot, 30));
         for (uint32_t k = 0; k < count; ++k) {
-            const uint32_t begin = k * slot + (slot - width) / 2;
+            const uint32_t begin =
+                k * slot + uint32_t(uint64_t(slot - width) * (indexInCycle + 1) / (settings_.pasefFramesPerCycle + 1));
             const uint32_t apex = begin + width / 2;
             Peak source = strongest_[apex];
             if (source.intensity == 0)
