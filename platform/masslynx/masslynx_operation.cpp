@@ -65,7 +65,10 @@ static_assert(entriesFollowEnumeration(), "operation table out of step with the 
 
 }  // namespace
 
-const char* operationName(Operation operation) { return entries[static_cast<int>(operation)].name; }
+const char* operationName(Operation operation)
+{
+    return entries[static_cast<int>(operation)].name;
+}
 
 std::optional<Operation> operationFromName(const std::string& name)
 {
@@ -76,6 +79,9 @@ std::optional<Operation> operationFromName(const std::string& name)
     return std::nullopt;
 }
 
-OperationKeys operationKeys(Operation operation) { return entries[static_cast<int>(operation)].keys; }
+OperationKeys operationKeys(Operation operation)
+{
+    return entries[static_cast<int>(operation)].keys;
+}
 
 }  // namespace masslynx

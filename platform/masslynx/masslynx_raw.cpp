@@ -51,16 +51,26 @@ thread_local std::map<int, std::string> latestMessages;
 const char* defaultMessage(int code)
 {
     switch (code) {
-    case MASSLYNX_INVALID_ARGUMENT: return "invalid argument";
-    case MASSLYNX_NO_STORE: return "the MassLynx raw directory or its substitute store is missing";
-    case MASSLYNX_BAD_STORE: return "the MassLynx substitute store cannot be read";
-    case MASSLYNX_OUT_OF_RANGE: return "index out of range";
-    case MASSLYNX_UNSUPPORTED_KIND: return "unsupported reader or processor kind";
-    case MASSLYNX_NO_DATA: return "the acquisition does not hold the data asked for";
-    case MASSLYNX_NOT_ATTACHED: return "the processor has no raw reader attached";
-    case MASSLYNX_BAD_PARAMETERS: return "the lock-mass parameters are missing or not numbers";
-    case MASSLYNX_OUT_OF_MEMORY: return "out of memory";
-    default: return nullptr;
+        case MASSLYNX_INVALID_ARGUMENT:
+            return "invalid argument";
+        case MASSLYNX_NO_STORE:
+            return "the MassLynx raw directory or its substitute store is missing";
+        case MASSLYNX_BAD_STORE:
+            return "the MassLynx substitute store cannot be read";
+        case MASSLYNX_OUT_OF_RANGE:
+            return "index out of range";
+        case MASSLYNX_UNSUPPORTED_KIND:
+            return "unsupported reader or processor kind";
+        case MASSLYNX_NO_DATA:
+            return "the acquisition does not hold the data asked for";
+        case MASSLYNX_NOT_ATTACHED:
+            return "the processor has no raw reader attached";
+        case MASSLYNX_BAD_PARAMETERS:
+            return "the lock-mass parameters are missing or not numbers";
+        case MASSLYNX_OUT_OF_MEMORY:
+            return "out of memory";
+        default:
+            return nullptr;
     }
 }
 
@@ -153,9 +163,8 @@ char* copyText(const std::optional<std::string>& text)
 std::size_t valueCount(const Blob& blob, const std::string& what)
 {
     if (blob.bytes % 4 != 0)
-        throw LibraryError(MASSLYNX_BAD_STORE,
-                           what + " is damaged in the store: " + std::to_string(blob.bytes) +
-                               " bytes is not a whole number of 32-bit values");
+        throw LibraryError(MASSLYNX_BAD_STORE, what + " is damaged in the store: " + std::to_string(blob.bytes) +
+                                                   " bytes is not a whole number of 32-bit values");
     return blob.bytes / 4;
 }
 
@@ -193,8 +202,8 @@ PointArrays decodePair(const Blob& first, const Blob& second, const std::string&
     const std::size_t secondCount = valueCount(second, what);
     if (firstCount != secondCount)
         throw LibraryError(MASSLYNX_BAD_STORE, what + " holds arrays of different lengths in the store (" +
-                                                   std::to_string(firstCount) + " and " +
-                                                   std::to_string(secondCount) + ")");
+                                                   std::to_string(firstCount) + " and " + std::to_string(secondCount) +
+                                                   ")");
     arrays.first = decode<float>(first, firstCount);
     arrays.values = decode<float>(second, secondCount);
     arrays.size = firstCount;
@@ -469,9 +478,9 @@ extern "C" int getAcquisitionMassRange(MassLynxReaderHandle reader, int function
             enter(reader, Operation::GetAcquisitionMassRange, function, index).function(function);
         const auto& ranges = info.transitions.empty() ? info.massRanges : info.transitions;
         if (index < 0 || static_cast<std::size_t>(index) >= ranges.size())
-            throw LibraryError(MASSLYNX_OUT_OF_RANGE,
-                               "mass range " + std::to_string(index) + " of function " + std::to_string(function) +
-                                   " does not exist (it has " + std::to_string(ranges.size()) + ")");
+            throw LibraryError(MASSLYNX_OUT_OF_RANGE, "mass range " + std::to_string(index) + " of function " +
+                                                          std::to_string(function) + " does not exist (it has " +
+                                                          std::to_string(ranges.size()) + ")");
         *low = ranges[index].first;
         *high = ranges[index].second;
     });
@@ -491,7 +500,8 @@ extern "C" int getMRMCount(MassLynxReaderHandle reader, int function, int* count
 {
     return guarded([&] {
         require(count, "count output");
-        *count = static_cast<int>(enter(reader, Operation::GetMRMCount, function).function(function).transitions.size());
+        *count =
+            static_cast<int>(enter(reader, Operation::GetMRMCount, function).function(function).transitions.size());
     });
 }
 
@@ -545,8 +555,8 @@ extern "C" int getDriftScanCount(MassLynxReaderHandle reader, int function, int*
 {
     return guarded([&] {
         require(count, "count output");
-        *count =
-            static_cast<int>(enter(reader, Operation::GetDriftScanCount, function).function(function).driftTimes.size());
+        *count = static_cast<int>(
+            enter(reader, Operation::GetDriftScanCount, function).function(function).driftTimes.size());
     });
 }
 
@@ -593,8 +603,8 @@ extern "C" int readScanFlags(MassLynxReaderHandle reader, int function, int scan
     });
 }
 
-extern "C" int readDriftScanFlagsIndex(MassLynxReaderHandle reader, int function, int scan, int bin,
-                                       int** massIndices, float** intensities, unsigned char** flags, int* size)
+extern "C" int readDriftScanFlagsIndex(MassLynxReaderHandle reader, int function, int scan, int bin, int** massIndices,
+                                       float** intensities, unsigned char** flags, int* size)
 {
     return guarded([&] {
         require(massIndices, "mass index output");
@@ -644,7 +654,8 @@ extern "C" int getDriftMassScale(MassLynxReaderHandle reader, int function, int 
         {
             const StoreRow row = store.massScaleRow(function, scan);
             if (!row.found())
-                throw LibraryError(MASSLYNX_NO_DATA, "the acquisition holds no mass scale for " + scanName(function, scan));
+                throw LibraryError(MASSLYNX_NO_DATA,
+                                   "the acquisition holds no mass scale for " + scanName(function, scan));
             indexOffset = static_cast<int>(row.integer(0));
             const Blob blob = row.blob(1);
             if (blob.present) {
@@ -677,9 +688,9 @@ extern "C" int readMRMChromatograms(MassLynxReaderHandle reader, int function, c
         for (int i = 0; i < count; ++i) {
             injected(store, Operation::ReadMRMChromatograms, reader->kind, function, transitions[i]);
             const StoreRow row = store.transitionRow(function, transitions[i]);
-            read.push_back(decodePair(row.blob(0), row.blob(1),
-                                      "MRM transition " + std::to_string(transitions[i]) + " of function " +
-                                          std::to_string(function)));
+            read.push_back(decodePair(
+                row.blob(0), row.blob(1),
+                "MRM transition " + std::to_string(transitions[i]) + " of function " + std::to_string(function)));
             if (read.back().size != read.front().size)
                 throw LibraryError(MASSLYNX_INVALID_ARGUMENT,
                                    "MRM transitions " + std::to_string(transitions[0]) + " and " +

@@ -121,8 +121,7 @@ int getParameterValue(MassLynxParametersHandle parameters, int key, char** value
 int getParameterKeys(MassLynxParametersHandle parameters, int** keys, int* size);
 
 /* ---- processors ---- */
-int createRawProcessor(int kind, MassLynxProgressCallback callback, void* context,
-                       MassLynxProcessorHandle* processor);
+int createRawProcessor(int kind, MassLynxProgressCallback callback, void* context, MassLynxProcessorHandle* processor);
 int destroyRawProcessor(MassLynxProcessorHandle processor);
 int getProcessorMessage(MassLynxProcessorHandle processor, int code, char** message);
 int setRawReader(MassLynxProcessorHandle processor, MassLynxReaderHandle reader);

@@ -89,7 +89,10 @@ Blob StoreRow::blob(int column) const
     return result;
 }
 
-long long StoreRow::integer(int column) const { return found_ ? sqlite3_column_int64(statement_, column) : 0; }
+long long StoreRow::integer(int column) const
+{
+    return found_ ? sqlite3_column_int64(statement_, column) : 0;
+}
 
 // ---- Store ----
 
@@ -250,8 +253,7 @@ void Store::loadFunctionDetails()
             if (function < 0 || function >= functionCount())
                 fail(std::string(what) + " of unknown function " + std::to_string(function));
             if (index != next[function]++)
-                fail(std::string(what) + " of function " + std::to_string(function) +
-                     " are not numbered 0, 1, 2, ...");
+                fail(std::string(what) + " of function " + std::to_string(function) + " are not numbered 0, 1, 2, ...");
             add(functions_[function], statement);
         }
     };
@@ -260,18 +262,18 @@ void Store::loadFunctionDetails()
                      info.massRanges.emplace_back(static_cast<float>(sqlite3_column_double(row, 2)),
                                                   static_cast<float>(sqlite3_column_double(row, 3)));
                  });
-    loadNumbered(
-        "SELECT function, transition, precursor, product FROM mrm_transitions ORDER BY function, transition",
-        "MRM transitions", [](FunctionInfo& info, sqlite3_stmt* row) {
-            info.transitions.emplace_back(static_cast<float>(sqlite3_column_double(row, 2)),
-                                          static_cast<float>(sqlite3_column_double(row, 3)));
-        });
+    loadNumbered("SELECT function, transition, precursor, product FROM mrm_transitions ORDER BY function, transition",
+                 "MRM transitions", [](FunctionInfo& info, sqlite3_stmt* row) {
+                     info.transitions.emplace_back(static_cast<float>(sqlite3_column_double(row, 2)),
+                                                   static_cast<float>(sqlite3_column_double(row, 3)));
+                 });
     loadNumbered("SELECT function, bin, drift_time FROM drift_bins ORDER BY function, bin", "drift bins",
                  [](FunctionInfo& info, sqlite3_stmt* row) {
                      info.driftTimes.push_back(static_cast<float>(sqlite3_column_double(row, 2)));
                  });
 
-    sqlite3_stmt* items = prepare("SELECT function, code, default_value FROM function_scan_items ORDER BY function, code");
+    sqlite3_stmt* items =
+        prepare("SELECT function, code, default_value FROM function_scan_items ORDER BY function, code");
     while (sqlite3_step(items) == SQLITE_ROW) {
         const int function = sqlite3_column_int(items, 0);
         if (function < 0 || function >= functionCount())

@@ -37,13 +37,13 @@ struct FunctionInfo {
     bool continuum = false;
     float startTime = 0.0f;
     float endTime = 0.0f;
-    bool lockMassApplies = true;                          // its m/z follow lock-mass correction
-    std::vector<std::pair<float, float>> massRanges;      // (low, high)
-    std::vector<std::pair<float, float>> transitions;     // MRM (precursor, product)
-    std::vector<float> retentionTimes;                    // one per scan
-    std::vector<int> itemCodes;                           // ascending
+    bool lockMassApplies = true;                       // its m/z follow lock-mass correction
+    std::vector<std::pair<float, float>> massRanges;   // (low, high)
+    std::vector<std::pair<float, float>> transitions;  // MRM (precursor, product)
+    std::vector<float> retentionTimes;                 // one per scan
+    std::vector<int> itemCodes;                        // ascending
     std::map<int, std::optional<std::string>> itemDefaults;
-    std::vector<float> driftTimes;                        // one per drift bin
+    std::vector<float> driftTimes;  // one per drift bin
 };
 
 struct LockMassRecord {

@@ -82,8 +82,8 @@ StoreWriter::StoreWriter(const std::string& rawDirectory) : itemDelimiter_(defau
     insertItemValue_ =
         prepare("INSERT OR REPLACE INTO scan_item_values (function, scan, code, value) VALUES (?1, ?2, ?3, ?4)");
     insertDriftBin_ = prepare("INSERT INTO drift_bins (function, bin, drift_time) VALUES (?1, ?2, ?3)");
-    insertMassScale_ = prepare(
-        "INSERT OR REPLACE INTO mass_scales (function, scan, index_offset, masses) VALUES (?1, ?2, ?3, ?4)");
+    insertMassScale_ =
+        prepare("INSERT OR REPLACE INTO mass_scales (function, scan, index_offset, masses) VALUES (?1, ?2, ?3, ?4)");
     insertDriftScan_ = prepare(
         "INSERT OR REPLACE INTO drift_scans (function, scan, bin, mass_indices, intensities, flags) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -108,7 +108,10 @@ StoreWriter::~StoreWriter()
     }
 }
 
-void StoreWriter::refuse(const std::string& what) const { throw std::invalid_argument(what); }
+void StoreWriter::refuse(const std::string& what) const
+{
+    throw std::invalid_argument(what);
+}
 
 void StoreWriter::fail(const std::string& what) const
 {
@@ -338,10 +341,9 @@ void StoreWriter::setDriftScan(int function, int scan, int bin, std::optional<Ar
     checkScan(function, scan);
     if (bin < 0 || bin >= binCounts_[function])
         refuse("drift bin " + std::to_string(bin) + " of function " + std::to_string(function) + " has not been added");
-    const std::string what = "drift bin " + std::to_string(bin) + " of scan " + std::to_string(scan) +
-                             " of function " + std::to_string(function);
-    if (massIndices.has_value() != intensities.has_value() ||
-        (massIndices && massIndices->size != intensities->size))
+    const std::string what = "drift bin " + std::to_string(bin) + " of scan " + std::to_string(scan) + " of function " +
+                             std::to_string(function);
+    if (massIndices.has_value() != intensities.has_value() || (massIndices && massIndices->size != intensities->size))
         refuse(what + " has " + describe(massIndices) + " mass indices and " + describe(intensities) + " intensities");
     if (flags && (!massIndices || flags->size != massIndices->size))
         refuse(what + " has " + describe(flags) + " flags for " + describe(massIndices) + " points");
@@ -361,7 +363,7 @@ int StoreWriter::addMrmTransition(int function, float precursor, float product, 
     const int transition = transitionCounts_[function];
     if (times.has_value() != intensities.has_value() || (times && times->size != intensities->size))
         refuse("MRM transition " + std::to_string(transition) + " of function " + std::to_string(function) + " has " +
-             describe(times) + " times and " + describe(intensities) + " intensities");
+               describe(times) + " times and " + describe(intensities) + " intensities");
     sqlite3_bind_int(insertTransition_, 1, function);
     sqlite3_bind_int(insertTransition_, 2, transition);
     sqlite3_bind_double(insertTransition_, 3, precursor);
@@ -379,7 +381,7 @@ int StoreWriter::addAnalogChannel(const std::optional<std::string>& description,
     const int channel = channelCount_;
     if (times.has_value() != samples.has_value() || (times && times->size != samples->size))
         refuse("analog channel " + std::to_string(channel) + " has " + describe(times) + " times and " +
-             describe(samples) + " samples");
+               describe(samples) + " samples");
     sqlite3_bind_int(insertChannel_, 1, channel);
     bindText(insertChannel_, 2, description);
     bindArray(insertChannel_, 3, times);
@@ -438,9 +440,10 @@ void StoreWriter::addFailure(const Failure& failure)
         refuseKey("scan");
     if (failure.driftBin && !keys.driftBin)
         refuseKey("drift bin");
-    if (failure.readerKind && (*failure.readerKind < MASSLYNX_SCAN_READER || *failure.readerKind > MASSLYNX_ANALOG_READER))
+    if (failure.readerKind &&
+        (*failure.readerKind < MASSLYNX_SCAN_READER || *failure.readerKind > MASSLYNX_ANALOG_READER))
         refuse(std::string("the failure of ") + name + " names reader kind " + std::to_string(*failure.readerKind) +
-             ", which does not exist (kinds are 1 to 4)");
+               ", which does not exist (kinds are 1 to 4)");
     auto bindOptional = [this](int index, const std::optional<int>& value) {
         if (value)
             sqlite3_bind_int(insertFailure_, index, *value);

@@ -5,9 +5,7 @@
 namespace orvo {
 namespace Extended {
 
-MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxBaseReader& source) : orvo::MassLynxRawScanReader(source)
-{
-}
+MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxBaseReader& source) : orvo::MassLynxRawScanReader(source) {}
 
 MassLynxRawScanReader::MassLynxRawScanReader(const MassLynxRawScanReader& source)
     : orvo::MassLynxRawScanReader(static_cast<const MassLynxBaseReader&>(source))

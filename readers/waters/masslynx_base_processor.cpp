@@ -8,7 +8,10 @@ MassLynxBaseProcessor::MassLynxBaseProcessor(int kind)
     codeHandler_.setProcessor(handle_);
 }
 
-MassLynxBaseProcessor::~MassLynxBaseProcessor() { destroyRawProcessor(handle_); }
+MassLynxBaseProcessor::~MassLynxBaseProcessor()
+{
+    destroyRawProcessor(handle_);
+}
 
 void MassLynxBaseProcessor::setRawReader(const MassLynxBaseReader& reader)
 {

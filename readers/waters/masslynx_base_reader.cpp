@@ -12,6 +12,9 @@ MassLynxBaseReader::MassLynxBaseReader(const MassLynxBaseReader& source, MassLyn
     check(createRawReaderFromReader(source.handle_, static_cast<int>(kind), &handle_));
 }
 
-MassLynxBaseReader::~MassLynxBaseReader() { destroyRawReader(handle_); }
+MassLynxBaseReader::~MassLynxBaseReader()
+{
+    destroyRawReader(handle_);
+}
 
 }  // namespace orvo

@@ -31,6 +31,9 @@ bool MassLynxLockMassProcessor::isLockMassCorrected()
     return corrected != 0;
 }
 
-void MassLynxLockMassProcessor::removeLockMassCorrection() { check(::removeLockMassCorrection(getProcessor())); }
+void MassLynxLockMassProcessor::removeLockMassCorrection()
+{
+    check(::removeLockMassCorrection(getProcessor()));
+}
 
 }  // namespace orvo

@@ -4,9 +4,15 @@
 
 namespace orvo {
 
-MassLynxParameters::MassLynxParameters() { codeHandler_.checkReturnCode(createParameters(&handle_)); }
+MassLynxParameters::MassLynxParameters()
+{
+    codeHandler_.checkReturnCode(createParameters(&handle_));
+}
 
-MassLynxParameters::~MassLynxParameters() { destroyParameters(handle_); }
+MassLynxParameters::~MassLynxParameters()
+{
+    destroyParameters(handle_);
+}
 
 void MassLynxParameters::set(int key, const std::string& value)
 {

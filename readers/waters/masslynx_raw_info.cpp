@@ -26,7 +26,8 @@ std::vector<std::string> splitItems(const std::string& text, char delimiter)
 
 MassLynxRawInfo::MassLynxRawInfo(const std::string& path) : MassLynxBaseReader(path, MassLynxReaderKind::Info) {}
 
-MassLynxRawInfo::MassLynxRawInfo(const MassLynxBaseReader& source) : MassLynxBaseReader(source, MassLynxReaderKind::Info)
+MassLynxRawInfo::MassLynxRawInfo(const MassLynxBaseReader& source)
+    : MassLynxBaseReader(source, MassLynxReaderKind::Info)
 {
 }
 

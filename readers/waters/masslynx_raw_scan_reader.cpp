@@ -37,8 +37,8 @@ void MassLynxRawScanReader::readScanFlags(int function, int scan, std::vector<fl
     LibraryMemory<float> intensityArray;
     LibraryMemory<unsigned char> flagArray;
     int size = 0;
-    check(::readScanFlags(getRawReader(), function, scan, massArray.out(), intensityArray.out(), flagArray.out(),
-                          &size));
+    check(
+        ::readScanFlags(getRawReader(), function, scan, massArray.out(), intensityArray.out(), flagArray.out(), &size));
     copyArray(massArray, size, masses);
     copyArray(intensityArray, size, intensities);
     copyArray(flagArray, size, flags);

@@ -64,7 +64,8 @@ protected:
     static void TearDownTestSuite() { fixture_.reset(); }
     void SetUp() override
     {
-        ASSERT_EQ(createRawReaderFromPath(fixture_->pathText().c_str(), MASSLYNX_INFO_READER, info_.out()), MASSLYNX_OK);
+        ASSERT_EQ(createRawReaderFromPath(fixture_->pathText().c_str(), MASSLYNX_INFO_READER, info_.out()),
+                  MASSLYNX_OK);
     }
     static std::unique_ptr<RawFixture> fixture_;
     Reader info_;
@@ -94,52 +95,162 @@ TEST_F(MassLynxFailureInjection, EachReaderOperationFailsOnlyWhereNamed)
 
     const std::vector<Case> cases = {
         {"createRawReaderFromPath", 101, "scan readers are broken",
-         [&] { Reader r; return createRawReaderFromPath(path.c_str(), MASSLYNX_SCAN_READER, r.out()); },
-         [&] { Reader r; return createRawReaderFromPath(path.c_str(), MASSLYNX_INFO_READER, r.out()); }},
+         [&] {
+             Reader r;
+             return createRawReaderFromPath(path.c_str(), MASSLYNX_SCAN_READER, r.out());
+         },
+         [&] {
+             Reader r;
+             return createRawReaderFromPath(path.c_str(), MASSLYNX_INFO_READER, r.out());
+         }},
         {"createRawReaderFromReader", 102, "no chromatograms here",
-         [&] { Reader r; return createRawReaderFromReader(info_, MASSLYNX_CHROMATOGRAM_READER, r.out()); },
-         [&] { Reader r; return createRawReaderFromReader(info_, MASSLYNX_SCAN_READER, r.out()); }},
+         [&] {
+             Reader r;
+             return createRawReaderFromReader(info_, MASSLYNX_CHROMATOGRAM_READER, r.out());
+         },
+         [&] {
+             Reader r;
+             return createRawReaderFromReader(info_, MASSLYNX_SCAN_READER, r.out());
+         }},
         {"getFunctionCount", 103, "count failed", [&] { return getFunctionCount(info_, &n); }, {}},
-        {"getScanCount", 104, "scan count failed", [&] { return getScanCount(info_, 1, &n); }, [&] { return getScanCount(info_, 0, &n); }},
+        {"getScanCount", 104, "scan count failed", [&] { return getScanCount(info_, 1, &n); },
+         [&] { return getScanCount(info_, 0, &n); }},
         {"getFunctionType", 105, "type failed", [&] { return getFunctionType(info_, 1, &n); },
          [&] { return getFunctionType(info_, 0, &n); }},
-        {"getFunctionTypeString", 106, "type text failed", [&] { Text t; return getFunctionTypeString(info_, 1, &t); }, {}},
-        {"getIonMode", 107, "ion mode failed", [&] { return getIonMode(info_, 1, &n); }, [&] { return getIonMode(info_, 0, &n); }},
-        {"getIonModeString", 108, "ion mode text failed", [&] { Text t; return getIonModeString(info_, 1, &t); }, {}},
-        {"isContinuum", 109, "continuum failed", [&] { return isContinuum(info_, 1, &n); }, [&] { return isContinuum(info_, 0, &n); }},
+        {"getFunctionTypeString",
+         106,
+         "type text failed",
+         [&] {
+             Text t;
+             return getFunctionTypeString(info_, 1, &t);
+         },
+         {}},
+        {"getIonMode", 107, "ion mode failed", [&] { return getIonMode(info_, 1, &n); },
+         [&] { return getIonMode(info_, 0, &n); }},
+        {"getIonModeString",
+         108,
+         "ion mode text failed",
+         [&] {
+             Text t;
+             return getIonModeString(info_, 1, &t);
+         },
+         {}},
+        {"isContinuum", 109, "continuum failed", [&] { return isContinuum(info_, 1, &n); },
+         [&] { return isContinuum(info_, 0, &n); }},
         {"getAcquisitionTimeRange", 110, "time range failed", [&] { return getAcquisitionTimeRange(info_, 1, &a, &b); },
          [&] { return getAcquisitionTimeRange(info_, 2, &a, &b); }},
-        {"getAcquisitionMassRange", 111, "mass range failed", [&] { return getAcquisitionMassRange(info_, 2, 1, &a, &b); },
+        {"getAcquisitionMassRange", 111, "mass range failed",
+         [&] { return getAcquisitionMassRange(info_, 2, 1, &a, &b); },
          [&] { return getAcquisitionMassRange(info_, 2, 0, &a, &b); }},
         {"getRetentionTime", 112, "retention time failed", [&] { return getRetentionTime(info_, 0, 1, &a); },
          [&] { return getRetentionTime(info_, 0, 0, &a); }},
-        {"getMRMCount", 113, "MRM count failed", [&] { return getMRMCount(info_, 2, &n); }, [&] { return getMRMCount(info_, 0, &n); }},
-        {"getScanItemsInFunction", 114, "items failed", [&] { Parameters p; return getScanItemsInFunction(info_, 0, p); },
-         [&] { Parameters p; return getScanItemsInFunction(info_, 1, p); }},
-        {"getScanItems", 115, "item values failed", [&] { Text t; return getScanItems(info_, 0, 1, itemCodes, 1, &t, &delimiter); },
-         [&] { Text t; return getScanItems(info_, 0, 0, itemCodes, 1, &t, &delimiter); }},
-        {"getScanItemNames", 116, "item names failed", [&] { Text t; return getScanItemNames(info_, itemCodes, 1, &t, &delimiter); }, {}},
+        {"getMRMCount", 113, "MRM count failed", [&] { return getMRMCount(info_, 2, &n); },
+         [&] { return getMRMCount(info_, 0, &n); }},
+        {"getScanItemsInFunction", 114, "items failed",
+         [&] {
+             Parameters p;
+             return getScanItemsInFunction(info_, 0, p);
+         },
+         [&] {
+             Parameters p;
+             return getScanItemsInFunction(info_, 1, p);
+         }},
+        {"getScanItems", 115, "item values failed",
+         [&] {
+             Text t;
+             return getScanItems(info_, 0, 1, itemCodes, 1, &t, &delimiter);
+         },
+         [&] {
+             Text t;
+             return getScanItems(info_, 0, 0, itemCodes, 1, &t, &delimiter);
+         }},
+        {"getScanItemNames",
+         116,
+         "item names failed",
+         [&] {
+             Text t;
+             return getScanItemNames(info_, itemCodes, 1, &t, &delimiter);
+         },
+         {}},
         {"getDriftScanCount", 117, "drift count failed", [&] { return getDriftScanCount(info_, 3, &n); },
          [&] { return getDriftScanCount(info_, 0, &n); }},
-        {"getDriftTime", 118, "drift time failed", [&] { return getDriftTime(info_, 3, 1, &a); }, [&] { return getDriftTime(info_, 3, 0, &a); }},
-        {"getCollisionalCrossSection", 119, "CCS failed", [&] { return getCollisionalCrossSection(info_, 5, 500, 1, &a); }, {}},
-        {"readScan", 120, "scan read failed", [&] { Out<float> m, i; return readScan(info_, 0, 1, &m, &i, &n); },
-         [&] { Out<float> m, i; return readScan(info_, 0, 0, &m, &i, &n); }},
+        {"getDriftTime", 118, "drift time failed", [&] { return getDriftTime(info_, 3, 1, &a); },
+         [&] { return getDriftTime(info_, 3, 0, &a); }},
+        {"getCollisionalCrossSection",
+         119,
+         "CCS failed",
+         [&] { return getCollisionalCrossSection(info_, 5, 500, 1, &a); },
+         {}},
+        {"readScan", 120, "scan read failed",
+         [&] {
+             Out<float> m, i;
+             return readScan(info_, 0, 1, &m, &i, &n);
+         },
+         [&] {
+             Out<float> m, i;
+             return readScan(info_, 0, 0, &m, &i, &n);
+         }},
         {"readScanFlags", 121, "flag read failed",
-         [&] { Out<float> m, i; Out<unsigned char> f; return readScanFlags(info_, 0, 1, &m, &i, &f, &n); },
-         [&] { Out<float> m, i; Out<unsigned char> f; return readScanFlags(info_, 0, 0, &m, &i, &f, &n); }},
+         [&] {
+             Out<float> m, i;
+             Out<unsigned char> f;
+             return readScanFlags(info_, 0, 1, &m, &i, &f, &n);
+         },
+         [&] {
+             Out<float> m, i;
+             Out<unsigned char> f;
+             return readScanFlags(info_, 0, 0, &m, &i, &f, &n);
+         }},
         {"readDriftScanFlagsIndex", 122, "bin read failed",
-         [&] { Out<int> x; Out<float> i; Out<unsigned char> f; return readDriftScanFlagsIndex(info_, 3, 0, 1, &x, &i, &f, &n); },
-         [&] { Out<int> x; Out<float> i; Out<unsigned char> f; return readDriftScanFlagsIndex(info_, 3, 0, 0, &x, &i, &f, &n); }},
-        {"getDriftMassScale", 123, "mass scale failed", [&] { Out<float> s; return getDriftMassScale(info_, 3, 0, &s, &n, &offset); }, {}},
+         [&] {
+             Out<int> x;
+             Out<float> i;
+             Out<unsigned char> f;
+             return readDriftScanFlagsIndex(info_, 3, 0, 1, &x, &i, &f, &n);
+         },
+         [&] {
+             Out<int> x;
+             Out<float> i;
+             Out<unsigned char> f;
+             return readDriftScanFlagsIndex(info_, 3, 0, 0, &x, &i, &f, &n);
+         }},
+        {"getDriftMassScale",
+         123,
+         "mass scale failed",
+         [&] {
+             Out<float> s;
+             return getDriftMassScale(info_, 3, 0, &s, &n, &offset);
+         },
+         {}},
         {"readMRMChromatograms", 124, "chromatogram failed",
-         [&] { Out<float> t, i; return readMRMChromatograms(info_, 2, transitionOne, 1, &t, &i, &n); },
-         [&] { Out<float> t, i; return readMRMChromatograms(info_, 2, transitionZero, 1, &t, &i, &n); }},
-        {"getChannelCount", 125, "channel count failed", [&] { return getChannelCount(analog, &n); }, [&] { return getChannelCount(info_, &n); }},
-        {"getChannelDesciption", 126, "description failed", [&] { Text t; return getChannelDesciption(analog, 1, &t); },
-         [&] { Text t; return getChannelDesciption(analog, 0, &t); }},
-        {"readChannel", 127, "channel read failed", [&] { Out<float> t, v; return readChannel(analog, 0, &t, &v, &n); },
-         [&] { Out<float> t, v; return readChannel(analog, 1, &t, &v, &n); }},
+         [&] {
+             Out<float> t, i;
+             return readMRMChromatograms(info_, 2, transitionOne, 1, &t, &i, &n);
+         },
+         [&] {
+             Out<float> t, i;
+             return readMRMChromatograms(info_, 2, transitionZero, 1, &t, &i, &n);
+         }},
+        {"getChannelCount", 125, "channel count failed", [&] { return getChannelCount(analog, &n); },
+         [&] { return getChannelCount(info_, &n); }},
+        {"getChannelDesciption", 126, "description failed",
+         [&] {
+             Text t;
+             return getChannelDesciption(analog, 1, &t);
+         },
+         [&] {
+             Text t;
+             return getChannelDesciption(analog, 0, &t);
+         }},
+        {"readChannel", 127, "channel read failed",
+         [&] {
+             Out<float> t, v;
+             return readChannel(analog, 0, &t, &v, &n);
+         },
+         [&] {
+             Out<float> t, v;
+             return readChannel(analog, 1, &t, &v, &n);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -181,10 +292,22 @@ TEST_F(MassLynxFailureInjection, ProcessorOperationsFailWithTheirMessageFromTheP
     setParameterValue(parameters, MASSLYNX_LOCK_MASS_TOLERANCE, "0.500000");
     int answer = 0;
     const std::vector<Case> cases = {
-        {"setLockMassParameters", 129, "parameters failed", [&] { return setLockMassParameters(processor, parameters); }, {}},
-        {"LMP_canLockMassCorrect", 130, "can-correct failed", [&] { return LMP_canLockMassCorrect(processor, &answer); }, {}},
+        {"setLockMassParameters",
+         129,
+         "parameters failed",
+         [&] { return setLockMassParameters(processor, parameters); },
+         {}},
+        {"LMP_canLockMassCorrect",
+         130,
+         "can-correct failed",
+         [&] { return LMP_canLockMassCorrect(processor, &answer); },
+         {}},
         {"lockMassCorrect", 131, "correct failed", [&] { return lockMassCorrect(processor, &answer); }, {}},
-        {"LMP_isLockMassCorrected", 132, "is-corrected failed", [&] { return LMP_isLockMassCorrected(processor, &answer); }, {}},
+        {"LMP_isLockMassCorrected",
+         132,
+         "is-corrected failed",
+         [&] { return LMP_isLockMassCorrected(processor, &answer); },
+         {}},
         {"removeLockMassCorrection", 133, "remove failed", [&] { return removeLockMassCorrection(processor); }, {}},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,10 @@
 
 namespace {
 
-QString storeFile(const QString& raw) { return QDir(raw).filePath(MASSLYNX_STORE_FILE_NAME); }
+QString storeFile(const QString& raw)
+{
+    return QDir(raw).filePath(MASSLYNX_STORE_FILE_NAME);
+}
 
 TEST(MassLynxFixtureTool, UsageErrorsExitWithTwo)
 {
@@ -37,8 +40,9 @@ TEST(MassLynxFixtureTool, UnreadableDescriptionsAreRefusedWithTheirPlace)
     };
     const Case cases[] = {
         {"{\"functions\": [\n", "not valid JSON at line 2 (unterminated array)"},
-        {R"({"functons": []})", "unknown key 'functons' (expected one of: comment, item_delimiter, scan_item_names, "
-                                "functions, analog, lock_mass, ccs, failures, extern_inf, cdt_files)"},
+        {R"({"functons": []})",
+         "unknown key 'functons' (expected one of: comment, item_delimiter, scan_item_names, "
+         "functions, analog, lock_mass, ccs, failures, extern_inf, cdt_files)"},
         {R"({"functions": [{"scans": [{"rt": 1, "masses": [1, 2], "intensities": [3]}]}]})",
          "functions[0].scans[0]: scan 0 of function 0 has 2 masses and 1 intensities"},
         {R"({"functions": [{"scans": [{"rt": 1, "flags": [0]}]}]})",
@@ -77,8 +81,8 @@ TEST(MassLynxFixtureTool, UnreadableDescriptionsAreRefusedWithTheirPlace)
         const QString description = dir.filePath("description.json");
         testsupport::writeTextFile(description, c.json);
         const QString out = dir.filePath("out.raw");
-        const testsupport::ProcessResult result = testsupport::runProgram(
-            testsupport::toolPath("ventrel-fixture"), {"masslynx", description, out});
+        const testsupport::ProcessResult result =
+            testsupport::runProgram(testsupport::toolPath("ventrel-fixture"), {"masslynx", description, out});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err.toStdString(),
                   "ventrel-fixture masslynx: " + description.toStdString() + ": " + c.message + "\n");
@@ -97,8 +101,8 @@ TEST(MassLynxFixtureTool, SideFilesForLockMassAndIonMobility)
     EXPECT_EQ(QDir(fixture.path()).entryList({"*.CDT"}, QDir::Files), (QStringList{"_FUNC001.CDT", "_FUNC003.CDT"}));
 
     // Rebuilding replaces the store and the side files: nothing stale survives.
-    const testsupport::ProcessResult rebuilt = RawFixture::build(
-        R"({"extern_inf": "Polarity Positive\n", "cdt_files": ["_func001.cdt"]})", fixture.path());
+    const testsupport::ProcessResult rebuilt =
+        RawFixture::build(R"({"extern_inf": "Polarity Positive\n", "cdt_files": ["_func001.cdt"]})", fixture.path());
     ASSERT_EQ(rebuilt.status, 0) << rebuilt.err.toStdString();
     EXPECT_EQ(testsupport::readTextFile(fixture.path() + "/_extern.inf"), "Polarity Positive\n");
     EXPECT_EQ(QDir(fixture.path()).entryList({"*.CDT", "*.cdt"}, QDir::Files), QStringList{"_func001.cdt"});

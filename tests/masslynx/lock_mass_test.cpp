@@ -51,7 +51,8 @@ std::vector<float> scaled(std::vector<float> values, double factor)
 
 class LockMassSession {
 public:
-    explicit LockMassSession(const RawFixture& fixture, const char* mass = "556.277100", const char* tolerance = "0.500000")
+    explicit LockMassSession(const RawFixture& fixture, const char* mass = "556.277100",
+                             const char* tolerance = "0.500000")
     {
         EXPECT_EQ(createRawReaderFromPath(fixture.pathText().c_str(), MASSLYNX_INFO_READER, info.out()), MASSLYNX_OK);
         EXPECT_EQ(createRawProcessor(MASSLYNX_LOCK_MASS_PROCESSOR, nullptr, nullptr, &processor.handle), MASSLYNX_OK);

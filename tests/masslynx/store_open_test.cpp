@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* minimalDescription = R"({"functions": [{"type": "TOF MS", "scans": [{"rt": 1.0, "masses": [100], "intensities": [5]}]}]})";
+const char* minimalDescription =
+    R"({"functions": [{"type": "TOF MS", "scans": [{"rt": 1.0, "masses": [100], "intensities": [5]}]}]})";
 
 void execSql(const QString& storePath, const char* sql)
 {
@@ -24,7 +25,10 @@ void execSql(const QString& storePath, const char* sql)
     ASSERT_EQ(result, SQLITE_OK) << message;
 }
 
-QString storeOf(const RawFixture& fixture) { return QDir(fixture.path()).filePath(MASSLYNX_STORE_FILE_NAME); }
+QString storeOf(const RawFixture& fixture)
+{
+    return QDir(fixture.path()).filePath(MASSLYNX_STORE_FILE_NAME);
+}
 
 // Opens `path`, expecting failure; gives the code and the message.
 std::pair<int, std::string> openFailure(const std::string& path, int kind = MASSLYNX_INFO_READER)
@@ -110,7 +114,8 @@ TEST(MassLynxStoreOpen, DamagedStoresFailAtOpenWithTheirReason)
         {"missing table", "DROP TABLE drift_bins", "cannot be read (no such table: drift_bins)"},
         {"scan gap", "UPDATE scans SET scan = 4",
          "scans of function 0 are not numbered 0, 1, 2, ... (scan 4 where 0 was expected)"},
-        {"unknown type", "UPDATE functions SET type = 99", "function 0 has type 99, which function_types does not hold"},
+        {"unknown type", "UPDATE functions SET type = 99",
+         "function 0 has type 99, which function_types does not hold"},
         {"unknown failure operation", "INSERT INTO failures (operation, code) VALUES ('explode', 3)",
          "failures names the unknown operation 'explode'"},
         {"failure code 0", "INSERT INTO failures (operation, code) VALUES ('readScan', 0)",

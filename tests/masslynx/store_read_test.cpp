@@ -48,7 +48,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_EQ(createRawReaderFromPath(fixture_->pathText().c_str(), MASSLYNX_INFO_READER, reader_.out()), MASSLYNX_OK)
+        ASSERT_EQ(createRawReaderFromPath(fixture_->pathText().c_str(), MASSLYNX_INFO_READER, reader_.out()),
+                  MASSLYNX_OK)
             << errorMessage(MASSLYNX_BAD_STORE);
     }
 
@@ -294,14 +295,15 @@ TEST_F(MassLynxStoreRead, CollisionalCrossSectionFollowsTheStoredCalibration)
         float mz;
         int charge;
     };
-    const Case cases[] = {{5.0f, 500.0f, 1}, {5.0f, 500.0f, 2}, {12.5f, 1250.5f, 3}, {0.0f, 500.0f, 1}, {5.0f, 500.0f, 0}};
+    const Case cases[] = {
+        {5.0f, 500.0f, 1}, {5.0f, 500.0f, 2}, {12.5f, 1250.5f, 3}, {0.0f, 500.0f, 1}, {5.0f, 500.0f, 0}};
     for (const Case& c : cases) {
         // The calibration of the description: A = 350, B = 0.6, EDC = 1.5, gas 28 Da.
         const double corrected = c.driftTime - 1.5 * std::sqrt(static_cast<double>(c.mz)) / 1000.0;
         const double ion = static_cast<double>(c.mz) * c.charge;
-        const double expected = (c.charge <= 0 || corrected <= 0)
-                                    ? 0.0
-                                    : 350.0 * c.charge * std::pow(corrected, 0.6) / std::sqrt(ion * 28.0 / (ion + 28.0));
+        const double expected = (c.charge <= 0 || corrected <= 0) ? 0.0
+                                                                  : 350.0 * c.charge * std::pow(corrected, 0.6) /
+                                                                        std::sqrt(ion * 28.0 / (ion + 28.0));
         float ccs = -1;
         ASSERT_EQ(getCollisionalCrossSection(reader_, c.driftTime, c.mz, c.charge, &ccs), MASSLYNX_OK);
         EXPECT_FLOAT_EQ(ccs, static_cast<float>(expected)) << c.driftTime << " " << c.mz << " " << c.charge;
@@ -342,7 +344,8 @@ TEST_F(MassLynxStoreRead, MrmChromatogramsOneOrSeveralTransitions)
     const int absent[] = {3};
     Out<float> t3, i3;
     EXPECT_EQ(readMRMChromatograms(chromatograms, 2, absent, 1, &t3, &i3, &size), MASSLYNX_OUT_OF_RANGE);
-    EXPECT_EQ(errorMessage(MASSLYNX_OUT_OF_RANGE), "MRM transition 3 of function 2 does not exist (it has 3 transitions)");
+    EXPECT_EQ(errorMessage(MASSLYNX_OUT_OF_RANGE),
+              "MRM transition 3 of function 2 does not exist (it has 3 transitions)");
 }
 
 TEST_F(MassLynxStoreRead, AnalogChannels)
@@ -376,7 +379,8 @@ TEST_F(MassLynxStoreRead, ReaderOpenedFromAnotherOutlivesIt)
     Reader scans;
     {
         Reader source;
-        ASSERT_EQ(createRawReaderFromPath(fixture_->pathText().c_str(), MASSLYNX_SCAN_READER, source.out()), MASSLYNX_OK);
+        ASSERT_EQ(createRawReaderFromPath(fixture_->pathText().c_str(), MASSLYNX_SCAN_READER, source.out()),
+                  MASSLYNX_OK);
         ASSERT_EQ(createRawReaderFromReader(source, MASSLYNX_SCAN_READER, scans.out()), MASSLYNX_OK);
     }
     Out<float> masses, intensities;

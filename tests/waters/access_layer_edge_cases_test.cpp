@@ -109,10 +109,10 @@ TEST_F(AccessLayerEdgeCases, ScanItemTextsSplitAtEveryDelimiter)
         std::vector<std::string> values;
     };
     const Case cases[] = {
-        {0, {481}, {"1"}},                     // one item: a text without delimiter is one value
+        {0, {481}, {"1"}},  // one item: a text without delimiter is one value
         {0, {477}, {"500.25"}},
-        {1, {462}, {""}},                      // an empty value is still one value
-        {1, {500}, {""}},                      // no value recorded at all
+        {1, {462}, {""}},  // an empty value is still one value
+        {1, {500}, {""}},  // no value recorded at all
         {0, {462, 477, 481, 500}, {"6.5", "500.25", "1", ""}},
         {1, {462, 477, 481}, {"", "", "1"}},
         {0, {}, {}},

@@ -166,7 +166,8 @@ TEST(AccessLayerOpen, ReaderWithoutAStoreThrowsFromItsConstructor)
         EXPECT_EQ(error.code(), MASSLYNX_NO_STORE);
         EXPECT_EQ(error.message(), "MassLynx raw directory " + raw.toStdString() +
                                        " has no substitute store ventrel-masslynx.sqlite; write one with: "
-                                       "ventrel-fixture masslynx DESCRIPTION.json " + raw.toStdString());
+                                       "ventrel-fixture masslynx DESCRIPTION.json " +
+                                       raw.toStdString());
     }
     EXPECT_THROW(MassLynxRawAnalogReader(dir.filePath("absent.raw").toStdString()), MassLynxRawException);
     EXPECT_THROW(MassLynxRawScanReader(dir.filePath("absent.raw").toStdString()), MassLynxRawException);

@@ -58,7 +58,8 @@ TEST(LockMassProcessor, RawReaderSequenceCorrectsWhatIsReadAfterwards)
     }
     // The processor is gone; the correction stays with the acquisition.
     const double factor = 556.2771 / 556.3;
-    EXPECT_EQ(masses(info), (std::vector<float>{static_cast<float>(556.3f * factor), static_cast<float>(1000.0f * factor)}));
+    EXPECT_EQ(masses(info),
+              (std::vector<float>{static_cast<float>(556.3f * factor), static_cast<float>(1000.0f * factor)}));
     std::vector<float> m, i;
     scanReader.readScan(0, 0, m, i);
     EXPECT_EQ(m, masses(info));
