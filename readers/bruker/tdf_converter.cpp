@@ -1,0 +1,447 @@
+#include "readers/bruker/tdf_converter.h"
+
+#include "diag/exceptions.h"
+#include "diag/log.h"
+#include "diag/progress.h"
+#include "model/acquisition.h"
+#include "model/enumerations.h"
+#include "model/scan.h"
+#include "model/scan_group.h"
+#include "model/spectrum_map.h"
+#include "readers/bruker/dia_window.h"
+#include "readers/bruker/energy_group_table.h"
+#include "readers/bruker/mobility_chunks.h"
+#include "readers/bruker/pasef_peak_merger.h"
+#include "readers/bruker/tdf_database.h"
+#include "readers/bruker/tdf_frame_reader.h"
+#include "readers/bruker/tims_data_error.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace orvo {
+
+namespace {
+
+// Frame kinds by Frames.MsMsType.
+enum MsMsType : int { MS1Frame = 0, MSMSFrame = 2, PasefFrame = 8, DiaPasefFrame = 9 };
+
+const char* const kDiaWindowQuery =
+    "SELECT Frame, DiaFrameMsMsInfo.WindowGroup, ScanNumBegin, ScanNumEnd, IsolationMz, IsolationWidth, "
+    "CollisionEnergy from DiaFrameMsMsInfo, DiaFrameMsMsWindows WHERE DiaFrameMsMsInfo.WindowGroup = "
+    "DiaFrameMsMsWindows.WindowGroup;";
+
+// One row of PasefFrameMsMsInfo joined with its precursor.
+struct PasefPrecursor {
+    double largestPeakMz = 0.0;
+    double collisionEnergy = 0.0;
+    int64_t parentFrame = 0;
+    double scanNumber = 0.0;
+    double scanNumBegin = 0.0;
+    double scanNumEnd = 0.0;
+};
+
+// What every scan of one frame shares.
+struct FrameContext {
+    int64_t id = 0;
+    double minutes = 0.0;
+    int32_t polarity = nolda::Polarity::None;
+    uint32_t scanCount = 0;
+    std::vector<double> k0;  // per scan
+};
+
+int32_t polarityOf(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (text == "+")
+        return nolda::Polarity::Positive;
+    if (text == "-")
+        return nolda::Polarity::Negative;
+    return nolda::Polarity::None;
+}
+
+// A scan number of the metadata rounded to the nearest scan (halves away from zero); the scan must be
+// one of the frame's.
+uint32_t scanIndexOf(double scanNumber, uint32_t scanCount)
+{
+    const double rounded = std::round(scanNumber);
+    if (!(rounded >= 0.0 && rounded < double(scanCount)))
+        throw TimsDataError("Scan number out of range.");
+    return uint32_t(rounded);
+}
+
+}  // namespace
+
+// What a reader keeps from one conversion to the next.
+struct TdfConverter::Private {
+    int32_t uvMsRatio = 0;
+    int frameCount = 0;
+    int extraStepCount = 0;
+    int msLevel = 0;
+    int32_t scanCounter = 0;
+    nolda::ScanGroup* lowEnergyGroup = nullptr;
+    EnergyGroupTable energyGroups;
+    std::map<int64_t, std::vector<DiaWindow>> diaWindows;
+    // The MS scans of each MS1 frame in creation order: where PASEF precursors find their parent.
+    std::unordered_map<int64_t, std::vector<nolda::ScanBase*>> msScansByFrame;
+    // Reused from frame to frame.
+    std::vector<ScanPeak> pool;
+    PasefPeakMerger merger;
+    nolda::SpectrumMap merged;
+};
+
+// One run of convert(): the open inputs and the acquisition being filled.
+class TdfConverter::Conversion {
+public:
+    Conversion(Private& state, nolda::Acquisition& acquisition, const QString& path)
+        : state_(state), acquisition_(acquisition), path_(path)
+    {
+    }
+
+    void openInputs();
+    void convertHeader(int32_t solution, int32_t mode, double acquisitionTime);
+    QSqlQuery selectFrames() const;
+    void convertFrame(int64_t frameId, double seconds, uint32_t scanCount);
+    void closeInputs() { frames_.close(); }
+
+private:
+    void loadDiaWindows();
+    void makeMsScans(const FrameContext& frame);
+    void makePasefScans(const FrameContext& frame, const std::vector<PasefPrecursor>& precursors);
+    void makeDiaScans(const FrameContext& frame);
+    std::vector<PasefPrecursor> readPrecursors(int64_t frameId) const;
+    void setCommonFields(nolda::ScanBase& scan, const FrameContext& frame) const;
+    nolda::ScanGroup& lastScanGroup();
+    nolda::ScanBase* parentOf(const PasefPrecursor& precursor, int32_t chunkIndex, int32_t polarity) const;
+
+    Private& state_;
+    nolda::Acquisition& acquisition_;
+    QString path_;
+    int32_t mode_ = 0;
+    TdfDatabase database_;
+    TdfFrameReader frames_;
+};
+
+void TdfConverter::Conversion::openInputs()
+{
+    const QString tdfPath = path_ + "/analysis.tdf";
+    if (!database_.open(tdfPath))
+        throw QString("Unable to open sqlite file '%1'").arg(tdfPath);
+    frames_.open(path_);
+}
+
+void TdfConverter::Conversion::convertHeader(int32_t solution, int32_t mode, double acquisitionTime)
+{
+    mode_ = mode;
+    acquisition_.setName(path_);
+    acquisition_.setSolution(solution);
+    acquisition_.setMode(mode);
+    acquisition_.setIncubationTime(acquisitionTime);
+    acquisition_.setDevice(nolda::Device::BrukerQTof);
+
+    QSqlQuery count = database_.run("SELECT COUNT(*) FROM frames", "Unable to count spectra");
+    state_.frameCount = count.next() ? count.value(0).toInt() : 0;
+
+    if (mode == nolda::Mode::MSE) {
+        state_.lowEnergyGroup =
+            &acquisition_.appendScanGroup(nolda::ScanGroup(1, nolda::ScanGroupType::ChunkImLowEnergyMS, 0.0));
+        state_.energyGroups.clear();
+        loadDiaWindows();
+    } else {
+        const int32_t type = mode == nolda::Mode::DDS ? nolda::ScanGroupType::DDS : nolda::ScanGroupType::Unknown;
+        acquisition_.appendScanGroup(nolda::ScanGroup(1, type, 0.0));
+    }
+}
+
+void TdfConverter::Conversion::loadDiaWindows()
+{
+    // Windows of an earlier input would be taken for this one's.
+    state_.diaWindows.clear();
+    std::optional<QSqlQuery> query = database_.tryRun(kDiaWindowQuery);
+    if (!query) {
+        // Acquisitions without diaPASEF tables still convert, without windows.
+        log(kelt::log::ERROR, "Unable to get DiaFrameMsMsWindows Info");
+        return;
+    }
+    while (query->next()) {
+        DiaWindow window;
+        window.frame = query->value(0).toLongLong();
+        window.windowGroup = query->value(1).toInt();
+        window.firstScan = query->value(2).toUInt();
+        window.lastScan = query->value(3).toUInt();
+        window.isolationMz = query->value(4).toDouble();
+        window.isolationWidth = query->value(5).toDouble();
+        window.collisionEnergy = query->value(6).toDouble();
+        state_.diaWindows[window.frame].push_back(window);
+    }
+}
+
+QSqlQuery TdfConverter::Conversion::selectFrames() const
+{
+    return database_.run("SELECT Id, Time, NumScans FROM Frames ORDER BY Id", "unable to select spectra data");
+}
+
+void TdfConverter::Conversion::convertFrame(int64_t frameId, double seconds, uint32_t scanCount)
+{
+    QSqlQuery kind = database_.run(QString("SELECT Polarity, ScanMode, MsMsType FROM Frames WHERE Id = %1").arg(frameId),
+                                   "Unable to query for Frames");
+    if (!kind.next())
+        throw QString("Unable to next query for Frames");
+    FrameContext frame;
+    frame.id = frameId;
+    frame.minutes = seconds / 60.0;
+    frame.polarity = polarityOf(kind.value(0));
+    frame.scanCount = scanCount;
+    const int msmsType = kind.value(2).toInt();
+    state_.msLevel = msmsType == MS1Frame ? 1 : 2;
+    if (msmsType == MSMSFrame)
+        throw QString("Unsupported MSMS type: 2");
+
+    std::vector<PasefPrecursor> precursors;
+    if (msmsType == PasefFrame)
+        precursors = readPrecursors(frameId);
+
+    frames_.readFrame(frameId, 0, scanCount);
+    frame.k0 = frames_.mobilityValues(frameId, scanCount);
+    if (frame.k0.size() != scanCount)
+        throw Abort(QString("Inconsitent scan size: %1 vs %2").arg(frame.k0.size()).arg(scanCount).toStdString());
+    // The mobility slices of the first frame are those of the acquisition's scans.
+    if (frameId == 1)
+        lastScanGroup().setChunks(mobilityChunks(frame.k0));
+
+    switch (msmsType) {
+        case MS1Frame:
+            makeMsScans(frame);
+            break;
+        case PasefFrame:
+            makePasefScans(frame, precursors);
+            break;
+        case DiaPasefFrame:
+            makeDiaScans(frame);
+            break;
+        default:
+            break;  // other frame kinds (PRM, ...) give no scans
+    }
+}
+
+std::vector<PasefPrecursor> TdfConverter::Conversion::readPrecursors(int64_t frameId) const
+{
+    QSqlQuery query = database_.run(
+        QString("SELECT LargestPeakMz, CollisionEnergy, Parent, ScanNumber, ScanNumBegin, ScanNumEnd FROM "
+                "PasefFrameMsMsInfo, Precursors WHERE Frame = %1 AND Precursors.Id = PasefFrameMsMsInfo.Precursor")
+            .arg(frameId),
+        "Unable to query for steps");
+    std::vector<PasefPrecursor> precursors;
+    while (query.next()) {
+        PasefPrecursor precursor;
+        precursor.largestPeakMz = query.value(0).toDouble();
+        precursor.collisionEnergy = query.value(1).toDouble();
+        precursor.parentFrame = query.value(2).toLongLong();
+        precursor.scanNumber = query.value(3).toDouble();
+        precursor.scanNumBegin = query.value(4).toDouble();
+        precursor.scanNumEnd = query.value(5).toDouble();
+        precursors.push_back(precursor);
+    }
+    return precursors;
+}
+
+nolda::ScanGroup& TdfConverter::Conversion::lastScanGroup()
+{
+    nolda::ScanGroup* group = acquisition_.lastScanGroup();
+    if (!group)
+        throw Abort("No Scan Group available");
+    return *group;
+}
+
+void TdfConverter::Conversion::setCommonFields(nolda::ScanBase& scan, const FrameContext& frame) const
+{
+    scan.setStartTime(frame.minutes);
+    scan.setMassSpecPos(state_.msLevel);
+    scan.setPolarity(frame.polarity);
+    scan.setIonization(nolda::Ionization::ESI);
+    scan.setAnalyzer(nolda::Analyzer::TOF);
+    scan.setScanType(nolda::ScanType::Full);
+}
+
+void TdfConverter::Conversion::makeMsScans(const FrameContext& frame)
+{
+    std::vector<nolda::ScanBase*>& frameScans = state_.msScansByFrame[frame.id];
+    for (uint32_t k = 0; k < frame.scanCount; ++k) {
+        auto scan = std::make_unique<nolda::MSScan>();
+        scan->setId(++state_.scanCounter);
+        frames_.scanSpectrum(k, scan->spectrum());
+        nolda::ScanGroup& group = mode_ == nolda::Mode::MSE ? *state_.lowEnergyGroup : lastScanGroup();
+        setCommonFields(*scan, frame);
+        scan->setChunkIndex(chunkIndexOf(group.chunks(), frame.k0[k]));
+        frameScans.push_back(scan.get());
+        group.addScan(std::move(scan));
+    }
+}
+
+nolda::ScanBase* TdfConverter::Conversion::parentOf(const PasefPrecursor& precursor, int32_t chunkIndex,
+                                                    int32_t polarity) const
+{
+    // The newest MS scan of the parent frame with that chunk and polarity.
+    const auto found = state_.msScansByFrame.find(precursor.parentFrame);
+    if (found == state_.msScansByFrame.end())
+        return nullptr;
+    const std::vector<nolda::ScanBase*>& scans = found->second;
+    for (auto it = scans.rbegin(); it != scans.rend(); ++it) {
+        if ((*it)->polarity() == polarity && (*it)->chunkIndex() == chunkIndex)
+            return *it;
+    }
+    return nullptr;
+}
+
+void TdfConverter::Conversion::makePasefScans(const FrameContext& frame, const std::vector<PasefPrecursor>& precursors)
+{
+    for (const PasefPrecursor& precursor : precursors) {
+        auto scan = std::make_unique<nolda::MSMSScan>();
+        scan->setId(++state_.scanCounter);
+        const double begin = std::round(precursor.scanNumBegin);
+        const double end = std::round(precursor.scanNumEnd);
+        // The precursor's own scan must exist: its mobility names the scan's chunk.
+        const uint32_t apex = scanIndexOf(precursor.scanNumber, frame.scanCount);
+        if (begin == end) {
+            frames_.scanSpectrum(scanIndexOf(begin, frame.scanCount), scan->spectrum());
+        } else {
+            state_.pool.clear();
+            for (double s = begin; s <= end; ++s)
+                frames_.appendScanPeaks(scanIndexOf(s, frame.scanCount), state_.pool);
+            state_.merger.merge(state_.pool, state_.merged);
+            scan->setSpectrum(state_.merged);
+        }
+
+        nolda::ScanGroup& group = mode_ == nolda::Mode::MSE
+                                      ? state_.energyGroups.groupFor(acquisition_, nolda::Activation::CID, 0.0)
+                                      : lastScanGroup();
+        setCommonFields(*scan, frame);
+        scan->setActivation(nolda::Activation::CID);
+        scan->setChunkIndex(chunkIndexOf(group.chunks(), frame.k0[apex]));
+        scan->setPrecursor(precursor.largestPeakMz, 0.0);
+        scan->setCollisionEnergy(precursor.collisionEnergy);
+        if (nolda::ScanBase* parent = parentOf(precursor, int32_t(std::round(precursor.scanNumber)), frame.polarity)) {
+            scan->setParent(parent);
+            parent->addChild(scan.release());
+        } else {
+            group.addScan(std::move(scan));
+        }
+    }
+}
+
+void TdfConverter::Conversion::makeDiaScans(const FrameContext& frame)
+{
+    static const std::vector<DiaWindow> noWindows;
+    const auto found = state_.diaWindows.find(frame.id);
+    const std::vector<DiaWindow>& windows = found == state_.diaWindows.end() ? noWindows : found->second;
+    std::vector<nolda::ScanGroupChunk> chunks;
+    for (uint32_t k = 0; k < frame.scanCount; ++k) {
+        auto scan = std::make_unique<nolda::MSMSScan>();
+        scan->setId(++state_.scanCounter);
+        frames_.scanSpectrum(k, scan->spectrum());
+        const DiaWindow* window = nullptr;
+        for (const DiaWindow& candidate : windows) {
+            if (candidate.firstScan <= k && k <= candidate.lastScan) {
+                window = &candidate;
+                break;
+            }
+        }
+        if (!window || window->frame == 0) {
+            log(kelt::log::WARNING, QString("Unable to get Frame Window for frame: %1, skip it").arg(frame.id));
+            continue;
+        }
+        nolda::ScanGroup& group =
+            mode_ == nolda::Mode::MSE
+                ? state_.energyGroups.groupFor(acquisition_, nolda::Activation::CID, window->collisionEnergy)
+                : lastScanGroup();
+        if (group.chunks().empty()) {
+            if (chunks.empty())
+                chunks = mobilityChunks(frame.k0);
+            group.setChunks(chunks);
+        }
+        setCommonFields(*scan, frame);
+        scan->setActivation(nolda::Activation::CID);
+        scan->setChunkIndex(chunkIndexOf(group.chunks(), frame.k0[k]));
+        scan->setPrecursor(window->isolationMz, window->isolationWidth);
+        scan->setCollisionEnergy(window->collisionEnergy);
+        scan->setMsmsGroup(window->windowGroup);
+        group.addScan(std::move(scan));
+    }
+}
+
+TdfConverter::TdfConverter(QObject* parent) : QObject(parent), d_(std::make_unique<Private>()) {}
+
+TdfConverter::~TdfConverter() = default;
+
+void TdfConverter::setUvMsRatio(int32_t ratio)
+{
+    d_->uvMsRatio = ratio;
+}
+
+int32_t TdfConverter::uvMsRatio() const
+{
+    return d_->uvMsRatio;
+}
+
+namespace {
+
+void resetAcquisition(nolda::Acquisition& acquisition)
+{
+    acquisition.setName(QString());
+    acquisition.setSolution(0);
+    acquisition.setDevice(0);
+    acquisition.setMode(0);
+    acquisition.setIncubationTime(0.0);
+    acquisition.scanGroups().clear();
+}
+
+}  // namespace
+
+bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition, bool convertUV, int32_t solution,
+                           int32_t mode, double acquisitionTime)
+{
+    resetAcquisition(acquisition);
+    // The scans of an earlier acquisition are gone; only the id counter runs on.
+    d_->msScansByFrame.clear();
+    d_->lowEnergyGroup = nullptr;
+    Conversion conversion(*d_, acquisition, path);
+    try {
+        conversion.openInputs();
+        try {
+            conversion.convertHeader(solution, mode, acquisitionTime);
+        } catch (const QString& message) {
+            log(kelt::log::ERROR, message);
+            throw QString("Unable to convert header");
+        }
+        emit convertStarted("converting: " + path,
+                            unsigned(d_->frameCount) + (convertUV ? unsigned(d_->extraStepCount) : 0u));
+        QSqlQuery frames = conversion.selectFrames();
+        unsigned int position = 0;
+        while (frames.next()) {
+            conversion.convertFrame(frames.value(0).toLongLong(), frames.value(1).toDouble(),
+                                    frames.value(2).toUInt());
+            ++position;
+            if (!Progress::isAborted())
+                emit convertAdvanced(position);
+        }
+        emit convertFinished();
+        conversion.closeInputs();
+        return true;
+    } catch (const QString& message) {
+        conversion.closeInputs();
+        log(kelt::log::ERROR, message);
+    } catch (const TimsDataError& e) {
+        conversion.closeInputs();
+        log(kelt::log::ERROR, e.what());
+    } catch (const Exception& e) {
+        conversion.closeInputs();
+        log(kelt::log::ERROR, e.what());
+    }
+    return false;
+}
+
+}  // namespace orvo

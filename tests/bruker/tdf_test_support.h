@@ -1,0 +1,73 @@
+// Helpers of the timsTOF reader tests: small acquisitions written with the generator's writer, a
+// conversion through TdfConverter exported into an LC/MS document, and reading that document back.
+#pragma once
+
+#include "diag/log_registry.h"
+#include "tools/tdf_generator/tdf_writer.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace tdftest {
+
+// Collects the messages logged while it exists.
+class LogCapture : public kelt::log {
+public:
+    LogCapture() { kelt::log::attach(this); }
+    void notify(LEVEL level, const std::string& message, int32_t) override { messages.emplace_back(level, message); }
+    // The messages of one level, in order.
+    std::vector<std::string> at(LEVEL level) const;
+
+    std::vector<std::pair<LEVEL, std::string>> messages;
+};
+
+// A peak given by TOF index: (scan, TOF index, intensity).
+using TofPeak = std::tuple<uint32_t, uint32_t, uint32_t>;
+
+tdfgen::FramePeaks framePeaks(uint32_t scans, std::vector<TofPeak> peaks);
+
+tdfgen::FrameInfo frameInfo(tdfgen::MsMsType type, double seconds, char polarity = '+');
+
+// A PASEF precursor row pair (Precursors + PasefFrameMsMsInfo) of `frame`; the writer's scan end is
+// exclusive, so `scanEnd` here is what PasefFrameMsMsInfo.ScanNumEnd holds.
+void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin,
+                  uint32_t scanEnd, double scanNumber, int64_t parent, double collisionEnergy = 25.0);
+
+// What a conversion left: its result, the log, and the document it was exported to.
+struct Conversion {
+    bool ok = false;
+    std::shared_ptr<LogCapture> capture;
+    QString document;
+    std::vector<unsigned> advanced;  // positions of convertAdvanced
+    QStringList started;             // "message|steps" of convertStarted
+    int finished = 0;                // convertFinished count
+
+    std::vector<std::string> errors() const { return capture->at(kelt::log::ERROR); }
+    std::vector<std::string> warnings() const { return capture->at(kelt::log::WARNING); }
+    std::vector<std::string> infos() const { return capture->at(kelt::log::INFO); }
+    QStringList rows(const QString& sql) const;
+    QString value(const QString& sql) const;
+    // The rows of `sql` as numbers with all their digits.
+    std::vector<std::vector<double>> numbers(const QString& sql) const;
+};
+
+// Rows of a SELECT as doubles (sqlite3_column_double), so that stored m/z values compare exactly.
+std::vector<std::vector<double>> queryNumbers(const QString& dbPath, const QString& sql);
+
+// Converts the acquisition directory `directory` with TdfConverter in `mode` (nolda::Mode) and exports
+// whatever the acquisition holds into `document` (also after a failed conversion).
+Conversion convertAndExport(const QString& directory, int32_t mode, const QString& document);
+
+// The TOF index whose m/z lies nearest `mz` + `offset` from the index nearest `mz`.
+uint32_t tofIndexAtOffset(const tdfgen::TdfWriter& writer, double mz, double offset);
+
+// Number of open file descriptors of this process that refer to `path`.
+int openDescriptorsOf(const QString& path);
+
+}  // namespace tdftest
