@@ -1,19 +1,22 @@
-// Bruker TDF acquisitions (analysis.tdf in a ".d" directory). The reader is not wired in yet; only
-// the read step below changes when it is: it then creates a TdfConverter, connects it with
-// Application::ProgressKind::MH (connectReader), hands it uvMsRatio and returns the result of its
-// conversion of (input path, acquisition, convertUV, solution, mode, acquisitionTime). The radio
-// step, the common filter step (after the radio step) and the end of the progress after exporting
-// are already set.
+// Bruker TDF acquisitions (analysis.tdf in a ".d" directory): TdfConverter reads the frames, then the
+// radio trace, the common filter step (after the radio step), the export and the end of the progress.
+#include "app/application.h"
 #include "app/driver_steps.h"
 #include "app/drivers.h"
+#include "readers/bruker/tdf_converter.h"
 
-bool runBrukerTdfDriver(Application* application, const QString& /*inputPath*/, const QString& outputPath,
+bool runBrukerTdfDriver(Application* application, const QString& inputPath, const QString& outputPath,
                         const RunSettings& settings)
 {
     DriverSteps steps;
     steps.commonFilter = true;
     steps.finishProgress = true;
-    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition&) -> bool {
-        throwNotSupportedYet(QStringLiteral("Bruker TDF acquisitions (analysis.tdf)"));
+    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition& acquisition) {
+        orvo::TdfConverter reader;
+        if (application)
+            application->connectReader(&reader, Application::ProgressKind::MH);
+        reader.setUvMsRatio(settings.uvMsRatio);
+        return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
+                              settings.acquisitionTime);
     });
 }
