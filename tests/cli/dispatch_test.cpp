@@ -36,8 +36,9 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QDir work(dir.path());
-        for (const char* file : {"run.xyz", "run.TXT", "run.mzXML", "run.raw", "tims.d/analysis.tdf",
-                                 "waters.raw/_FUNC001.DAT", "mobility.raw/_FUNC001.CDT", "x.RAW/_FUNC001.DAT"})
+        for (const char* file :
+             {"run.xyz", "run.TXT", "run.mzXML", "run.raw", "bruker.d/analysis.baf", "tims.d/analysis.tdf",
+              "waters.raw/_FUNC001.DAT", "mobility.raw/_FUNC001.CDT", "x.RAW/_FUNC001.DAT"})
             testsupport::writeTextFile(dir.filePath(file), "not read");
         ASSERT_TRUE(work.mkpath("empty.d"));
         testsupport::writeTextFile(dir.filePath("boxes.json"),
@@ -81,11 +82,11 @@ TEST_F(Dispatch, InputsThatAreNotConvertedEndWithTheirMessagesAndNoOutput)
          1,
          {"[ERROR] No Bruker acquisition (analysis.baf or analysis.tdf) in: empty.d"}},
         {".RAW directory", {"x.RAW"}, 1, {"[ERROR] Unknown file-format extension for file: x.RAW"}},
-        {"Bruker TDF",
-         {"tims.d"},
+        {"Bruker BAF",
+         {"bruker.d"},
          1,
-         {"[ERROR] Bruker TDF acquisitions (analysis.tdf) are not supported yet",
-          "[ERROR] Error during Bruker tdf file conversion"}},
+         {"[ERROR] Bruker BAF acquisitions (analysis.baf) are not supported yet",
+          "[ERROR] Error during Bruker baf file conversion"}},
         {"Thermo raw file",
          {"run.raw"},
          1,
@@ -136,6 +137,18 @@ TEST_F(Dispatch, InputsThatAreNotConvertedEndWithTheirMessagesAndNoOutput)
         EXPECT_FALSE(QFileInfo::exists(path("out.db")));
         QFile::remove(path("out.db"));
     }
+}
+
+TEST_F(Dispatch, BrukerTdfFileThatCannotBeReadFailsWithTheRowMessage)
+{
+    const auto run = ventrel({"tims.d", "out.db"}, dir.path());
+    EXPECT_EQ(run.status, 1) << describe(run);
+    ASSERT_GE(run.problems().size(), 3) << describe(run);
+    EXPECT_TRUE(run.problems()[0].contains("tims.d/analysis.tdf")) << describe(run);
+    EXPECT_EQ(
+        run.problems().mid(run.problems().size() - 2),
+        (QStringList{"[ERROR] Error during input file conversion", "[ERROR] Error during Bruker tdf file conversion"}));
+    EXPECT_FALSE(QFileInfo::exists(path("out.db")));
 }
 
 TEST_F(Dispatch, OutputThatNamesTheInputIsRefusedAndTheInputKeptAsItWas)
