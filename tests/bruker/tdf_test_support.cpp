@@ -104,6 +104,19 @@ std::vector<std::vector<double>> queryNumbers(const QString& dbPath, const QStri
     return rows;
 }
 
+void executeSql(const QString& dbPath, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    char* error = nullptr;
+    const bool ok = sqlite3_open(dbPath.toUtf8().constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+    const std::string reason = error ? error : (db ? sqlite3_errmsg(db) : "cannot open");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (!ok)
+        throw std::runtime_error(reason + " in: " + sql.toStdString());
+}
+
 Conversion convertAndExport(const QString& directory, int32_t mode, const QString& document)
 {
     Conversion result;
@@ -118,6 +131,9 @@ Conversion convertAndExport(const QString& directory, int32_t mode, const QStrin
                      [&](unsigned position) { result.advanced.push_back(position); });
     QObject::connect(&converter, &orvo::TdfConverter::convertFinished, [&]() { ++result.finished; });
     result.ok = converter.convert(directory, acquisition, false, nolda::Solution::Sample, mode, 2.5);
+    kelt::log::detach(result.capture.get());  // the export's own messages are not the reader's
+    if (document.isEmpty())
+        return result;
     if (acquisition.mode() == 0)
         acquisition.setMode(mode);  // a conversion that failed before its header still exports
     orvo::SQLExporter exporter;
@@ -142,6 +158,8 @@ uint32_t tofIndexAtOffset(const tdfgen::TdfWriter& writer, double mz, double off
 int openDescriptorsOf(const QString& path)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return 0;  // no such file
     int count = 0;
     const QDir fds("/proc/self/fd");
     for (const QString& entry : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {

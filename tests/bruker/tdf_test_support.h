@@ -39,7 +39,7 @@ tdfgen::FrameInfo frameInfo(tdfgen::MsMsType type, double seconds, char polarity
 void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin,
                   uint32_t scanEnd, double scanNumber, int64_t parent, double collisionEnergy = 25.0);
 
-// What a conversion left: its result, the log, and the document it was exported to.
+// What a conversion left: its result, what it logged, and the document it was exported to.
 struct Conversion {
     bool ok = false;
     std::shared_ptr<LogCapture> capture;
@@ -60,8 +60,12 @@ struct Conversion {
 // Rows of a SELECT as doubles (sqlite3_column_double), so that stored m/z values compare exactly.
 std::vector<std::vector<double>> queryNumbers(const QString& dbPath, const QString& sql);
 
+// Runs statements on an SQLite file (to break a written acquisition on purpose).
+void executeSql(const QString& dbPath, const QString& sql);
+
 // Converts the acquisition directory `directory` with TdfConverter in `mode` (nolda::Mode) and exports
-// whatever the acquisition holds into `document` (also after a failed conversion).
+// whatever the acquisition holds into `document` (also after a failed conversion; not at all when
+// `document` is empty).
 Conversion convertAndExport(const QString& directory, int32_t mode, const QString& document);
 
 // The TOF index whose m/z lies nearest `mz` + `offset` from the index nearest `mz`.
