@@ -146,6 +146,15 @@ TEST_F(CsvConversion, BundledSampleConvertsWithTheReadmeCommand)
     EXPECT_TRUE(run.problems().isEmpty());
     EXPECT_EQ(rows("SELECT name, mode FROM acquisitions"), QStringList{"samples/spectra.csv|DDS"});
     EXPECT_EQ(queryValue(output, "SELECT count(*) FROM scans"), "8");
+    // The summary the README shows.
+    EXPECT_EQ(rows("SELECT s.scan_index, s.time, s.mass_spec_pos AS level, count(m.id) AS points, "
+                   "printf('%.1f', max(m.signal)) AS base_peak FROM scans s LEFT JOIN ms_specdata m ON "
+                   "m.scan_id = s.id GROUP BY s.id ORDER BY s.id"),
+              (QStringList{"1|0.0|1|0|0.0", "2|1.0|1|6|4287.5", "3|2.0|1|6|42875.4", "4|3.0|1|6|214377.1",
+                           "5|3.1|2|5|1545.1", "6|4.0|1|6|42875.4", "7|5.0|1|6|4287.5", "8|6.0|1|0|0.0"}));
+    EXPECT_EQ(rows("SELECT s.scan_index, d.precursor_mz, p.scan_index AS parent_scan FROM msms_scandata d "
+                   "JOIN scans s ON s.id = d.scan_id JOIN scans p ON p.id = d.parent_scan_id"),
+              QStringList{"5|445.12|4"});
     EXPECT_EQ(rows("SELECT s.scan_index, printf('%.2f', m.mz), printf('%.1f', m.signal) FROM ms_specdata m "
                    "JOIN scans s ON s.id = m.scan_id WHERE s.scan_index = 4 ORDER BY m.mz"),
               (QStringList{"4|195.09|74207.5", "4|301.14|39165.1", "4|445.12|214377.1", "4|446.12|59778.2",
