@@ -53,8 +53,8 @@ std::vector<Row> readRows(const char* document)
           "select", db);
     std::vector<Row> rows;
     while (sqlite3_step(select) == SQLITE_ROW)
-        rows.push_back({sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1),
-                        sqlite3_column_double(select, 2)});
+        rows.push_back(
+            {sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1), sqlite3_column_double(select, 2)});
     sqlite3_finalize(select);
     sqlite3_close(db);
     return rows;

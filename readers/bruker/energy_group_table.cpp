@@ -19,4 +19,3 @@ nolda::ScanGroup& EnergyGroupTable::groupFor(nolda::Acquisition& acquisition, in
 }
 
 }  // namespace orvo
-

@@ -187,8 +187,9 @@ QSqlQuery TdfConverter::Conversion::selectFrames() const
 
 void TdfConverter::Conversion::convertFrame(int64_t frameId, double seconds, uint32_t scanCount)
 {
-    QSqlQuery kind = database_.run(QString("SELECT Polarity, ScanMode, MsMsType FROM Frames WHERE Id = %1").arg(frameId),
-                                   "Unable to query for Frames");
+    QSqlQuery kind =
+        database_.run(QString("SELECT Polarity, ScanMode, MsMsType FROM Frames WHERE Id = %1").arg(frameId),
+                      "Unable to query for Frames");
     if (!kind.next())
         throw QString("Unable to next query for Frames");
     FrameContext frame;
@@ -422,8 +423,7 @@ bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition,
         QSqlQuery frames = conversion.selectFrames();
         unsigned int position = 0;
         while (frames.next()) {
-            conversion.convertFrame(frames.value(0).toLongLong(), frames.value(1).toDouble(),
-                                    frames.value(2).toUInt());
+            conversion.convertFrame(frames.value(0).toLongLong(), frames.value(1).toDouble(), frames.value(2).toUInt());
             ++position;
             if (!Progress::isAborted())
                 emit convertAdvanced(position);

@@ -5,7 +5,6 @@
 #include "platform/timsdata/timsdata.h"
 #include "readers/bruker/tims_data_error.h"
 
-
 namespace orvo {
 
 TdfFrameReader::~TdfFrameReader()
@@ -143,8 +142,7 @@ std::vector<double> TdfFrameReader::mobilityValues(int64_t frameId, uint32_t sca
     for (uint32_t k = 0; k < scanCount; ++k)
         scanNumbers[k] = k;
     std::vector<double> values(scanCount);
-    if (scanCount > 0 &&
-        tims_scannum_to_oneoverk0(handle_, frameId, scanNumbers.data(), values.data(), scanCount) == 0)
+    if (scanCount > 0 && tims_scannum_to_oneoverk0(handle_, frameId, scanNumbers.data(), values.data(), scanCount) == 0)
         throwLastError();
     for (double& value : values)
         value = 1.0 / value;

@@ -41,15 +41,19 @@ protected:
         for (uint32_t k = 0; k < kScans; ++k)
             k0.push_back(1.0 / writer.mobilityConverter().oneOverK0(k));
 
-        writer.addFrame(frameInfo(MsMsType::MS1, 60.0), framePeaks(kScans, {{0, mzA, 11}, {0, mzE, 12}, {899, mzC, 13}}));
+        writer.addFrame(frameInfo(MsMsType::MS1, 60.0),
+                        framePeaks(kScans, {{0, mzA, 11}, {0, mzE, 12}, {899, mzC, 13}}));
         writer.addFrame(frameInfo(MsMsType::MS1, 66.0), framePeaks(kScans, {{99, mzA, 21}}));
         writer.addFrame(frameInfo(MsMsType::PASEF, 66.6),
                         framePeaks(kScans, {
-                                               {100, mzC, 50}, {100, mzD, 80},   // one scan, begin = end
-                                               {200, mzA, 100}, {201, mzB, 300},  // 0.008 apart, two scans
-                                               {202, mzC, 50}, {202, mzD, 80},    // 0.008 apart, one scan
-                                               {204, mzE, 7},                     // the row's ScanNumEnd scan
-                                               {205, mzE, 1000},                  // beyond the precursor
+                                               {100, mzC, 50},
+                                               {100, mzD, 80},  // one scan, begin = end
+                                               {200, mzA, 100},
+                                               {201, mzB, 300},  // 0.008 apart, two scans
+                                               {202, mzC, 50},
+                                               {202, mzD, 80},    // 0.008 apart, one scan
+                                               {204, mzE, 7},     // the row's ScanNumEnd scan
+                                               {205, mzE, 1000},  // beyond the precursor
                                            }));
         addPrecursor(writer, 3, 1, 700.0, 100, 100, 100.0, 2);
         addPrecursor(writer, 3, 2, 600.0, 200, 204, 202.4, 99);
@@ -62,7 +66,8 @@ protected:
     // "scan_index|mass_spec_pos|chunk" of every scan, by scan index.
     QStringList scans() const
     {
-        return converted.rows("SELECT scan_index, mass_spec_pos, scan_group_chunk_index FROM scans ORDER BY scan_index");
+        return converted.rows(
+            "SELECT scan_index, mass_spec_pos, scan_group_chunk_index FROM scans ORDER BY scan_index");
     }
     // (m/z, signal) of a scan's points, in stored order.
     Points points(int scanIndex) const

@@ -60,15 +60,17 @@ TEST_F(MseRun, ScansAreGroupedByCollisionEnergy)
     EXPECT_EQ(groups, (QStringList{
                           // MS scans of frames 1 and 5 (ids 1 … 20, 62 … 81), the PASEF scan (61) below its
                           // parent, and the chunks of frame 1
-                          "1|Chunk IM Low-Energy MS|0.0|" + [] {
-                              QStringList ids;
-                              for (int i = 1; i <= 20; ++i)
-                                  ids << QString("%1:%1").arg(i);
-                              ids << "61:0";
-                              for (int i = 62; i <= 81; ++i)
-                                  ids << QString("%1:%2").arg(i).arg(i - 61);
-                              return ids.join(' ');
-                          }() + "|20",
+                          "1|Chunk IM Low-Energy MS|0.0|" +
+                              [] {
+                                  QStringList ids;
+                                  for (int i = 1; i <= 20; ++i)
+                                      ids << QString("%1:%1").arg(i);
+                                  ids << "61:0";
+                                  for (int i = 62; i <= 81; ++i)
+                                      ids << QString("%1:%2").arg(i).arg(i - 61);
+                                  return ids.join(' ');
+                              }() +
+                              "|20",
                           // frame 2 scans 0 … 4 (ids 21 … 25) and frame 3 scans 0 … 4 (ids 41 … 45)
                           "2|Chunk MZ IM MS|25.0|21:1 22:2 23:3 24:4 25:5 41:1 42:2 43:3 44:4 45:5|20",
                           "3|Chunk MZ IM MS|35.0|31:11 32:12 33:13 34:14 35:15|20",
@@ -92,9 +94,10 @@ TEST_F(MseRun, UnreadableWindowTableIsReportedAndTheConversionGoesOn)
     const std::vector<std::string> infos = converted.infos();
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(infos[0], "Error executing query: no such table: DiaFrameMsMsWindows Unable to execute statement");
-    EXPECT_EQ(infos[1], "Query text: SELECT Frame, DiaFrameMsMsInfo.WindowGroup, ScanNumBegin, ScanNumEnd, "
-                        "IsolationMz, IsolationWidth, CollisionEnergy from DiaFrameMsMsInfo, DiaFrameMsMsWindows "
-                        "WHERE DiaFrameMsMsInfo.WindowGroup = DiaFrameMsMsWindows.WindowGroup;");
+    EXPECT_EQ(infos[1],
+              "Query text: SELECT Frame, DiaFrameMsMsInfo.WindowGroup, ScanNumBegin, ScanNumEnd, "
+              "IsolationMz, IsolationWidth, CollisionEnergy from DiaFrameMsMsInfo, DiaFrameMsMsWindows "
+              "WHERE DiaFrameMsMsInfo.WindowGroup = DiaFrameMsMsWindows.WindowGroup;");
     EXPECT_EQ(converted.errors(), std::vector<std::string>{"Unable to get DiaFrameMsMsWindows Info"});
     // Every diaPASEF scan is skipped; MS scans and the PASEF scan remain.
     EXPECT_EQ(converted.warnings().size(), 40u);

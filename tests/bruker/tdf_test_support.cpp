@@ -44,8 +44,8 @@ tdfgen::FrameInfo frameInfo(tdfgen::MsMsType type, double seconds, char polarity
     return info;
 }
 
-void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin,
-                  uint32_t scanEnd, double scanNumber, int64_t parent, double collisionEnergy)
+void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin, uint32_t scanEnd,
+                  double scanNumber, int64_t parent, double collisionEnergy)
 {
     tdfgen::Precursor precursor;
     precursor.id = id;

@@ -36,8 +36,8 @@ tdfgen::FrameInfo frameInfo(tdfgen::MsMsType type, double seconds, char polarity
 
 // A PASEF precursor row pair (Precursors + PasefFrameMsMsInfo) of `frame`; the writer's scan end is
 // exclusive, so `scanEnd` here is what PasefFrameMsMsInfo.ScanNumEnd holds.
-void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin,
-                  uint32_t scanEnd, double scanNumber, int64_t parent, double collisionEnergy = 25.0);
+void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin, uint32_t scanEnd,
+                  double scanNumber, int64_t parent, double collisionEnergy = 25.0);
 
 // What a conversion left: its result, what it logged, and the document it was exported to.
 struct Conversion {

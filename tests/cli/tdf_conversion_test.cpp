@@ -7,11 +7,11 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +89,7 @@ struct DocumentPoint {
     double signal;
 };
 struct DocumentScan {
-    double oneOverK0;  // 1 / K0 of the scan's chunk
+    double oneOverK0;                   // 1 / K0 of the scan's chunk
     std::vector<DocumentPoint> points;  // ascending m/z
 };
 
@@ -117,7 +117,8 @@ public:
                 lastScan = id;
             }
             if (sqlite3_column_type(statement, 3) != SQLITE_NULL)
-                frame.back().points.push_back({sqlite3_column_double(statement, 3), sqlite3_column_double(statement, 4)});
+                frame.back().points.push_back(
+                    {sqlite3_column_double(statement, 3), sqlite3_column_double(statement, 4)});
         }
         sqlite3_finalize(statement);
         sqlite3_close(db);
@@ -181,8 +182,8 @@ protected:
 TEST_F(TdfConversion, GeneratedAcquisitionConvertsWithProgressToTheEnd)
 {
     const QString input = dir.filePath("small.d");
-    ASSERT_EQ(testsupport::runProgram(testsupport::toolPath("ventrel-tdf-generator"), {"--size", "small", input}).status,
-              0);
+    ASSERT_EQ(
+        testsupport::runProgram(testsupport::toolPath("ventrel-tdf-generator"), {"--size", "small", input}).status, 0);
     ProgramRun run;
     const QString document = convert(input, "DDS", &run);
     EXPECT_TRUE(run.problems().isEmpty() || run.problems().first().startsWith("[WARNING] Unable to get Frame Window"));
@@ -212,8 +213,9 @@ TEST_F(TdfConversion, FailureOfTheReaderEndsWithTheChainOfMessages)
               0);
     const ProgramRun run = ventrel({"-m", "DDS", input, dir.filePath("out.db")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.problems(), (QStringList{"[ERROR] Unsupported MSMS type: 2", "[ERROR] Error during input file conversion",
-                                           "[ERROR] Error during Bruker tdf file conversion"}));
+    EXPECT_EQ(run.problems(),
+              (QStringList{"[ERROR] Unsupported MSMS type: 2", "[ERROR] Error during input file conversion",
+                           "[ERROR] Error during Bruker tdf file conversion"}));
 }
 
 TEST_F(TdfConversion, RealAcquisitionsConvertInBothModes)
@@ -286,8 +288,8 @@ TEST_F(TdfConversion, OpentimsPeaksCarryTheVendorsMzMobilityAndCounts)
             const DocumentPoint* point = DocumentScans::nearestPoint(*scan, row[4].toDouble());
             ASSERT_NE(point, nullptr) << "frame " << frameId << " scan " << row[1].toStdString();
             worstMz = std::max(worstMz, ppm(point->mz, row[4].toDouble()));
-            EXPECT_EQ(point->signal, row[3].toDouble()) << "raw count of frame " << frameId << " scan "
-                                                        << row[1].toStdString();
+            EXPECT_EQ(point->signal, row[3].toDouble())
+                << "raw count of frame " << frameId << " scan " << row[1].toStdString();
             ++found;
         }
         EXPECT_EQ(found, QString(mode) == "DDS" ? 5 : 10);
@@ -361,12 +363,13 @@ TEST_F(TdfConversion, PasefRunHangsEveryPrecursorBelowItsParentFrame)
     const QString input = tdfData("mzmine_lc-tims-ms-pasef-a.d");
     const std::map<int64_t, double> seconds = frameSeconds(input);
     const QString document = convert(input, "DDS");
-    const QStringList precursors = queryRows(
-        input + "/analysis.tdf",
-        "SELECT printf('%.6f', p.LargestPeakMz), i.CollisionEnergy, p.Parent FROM PasefFrameMsMsInfo i JOIN "
-        "Precursors p ON p.Id = i.Precursor ORDER BY i.Frame, i.ScanNumBegin");
-    const QStringList scans = queryRows(
-        document, "SELECT printf('%.6f', m.precursor_mz), m.collision_energy, p.time FROM msms_scandata m JOIN scans s "
+    const QStringList precursors =
+        queryRows(input + "/analysis.tdf",
+                  "SELECT printf('%.6f', p.LargestPeakMz), i.CollisionEnergy, p.Parent FROM PasefFrameMsMsInfo i JOIN "
+                  "Precursors p ON p.Id = i.Precursor ORDER BY i.Frame, i.ScanNumBegin");
+    const QStringList scans =
+        queryRows(document,
+                  "SELECT printf('%.6f', m.precursor_mz), m.collision_energy, p.time FROM msms_scandata m JOIN scans s "
                   "ON s.id = m.scan_id JOIN scans p ON p.id = m.parent_scan_id ORDER BY s.scan_index");
     ASSERT_EQ(scans.size(), precursors.size());
     ASSERT_EQ(scans.size(), 116);
