@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <ostream>
 
 using namespace tdftest;
 using tdfgen::MsMsType;
@@ -43,6 +44,13 @@ struct FailureCase {
     std::vector<std::string> infos;
     int scansKept;
 };
+
+// Test names carry the case's name; without this gtest would print the parameter's raw bytes into
+// every test's name as ctest lists it.
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string withPath(std::string text, const QString& path)
 {
