@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace orvo {
@@ -64,23 +66,43 @@ std::vector<Row> readRows(const QString& path)
     return rows;
 }
 
+// The text as a finite number. "nan", "inf" and values beyond the type's range are not numbers here:
+// a NaN time cannot be ordered among the trace's times (every later point would land on it), and an
+// infinite count or time is no measurement.
+template <typename T>
+bool finiteNumber(const QString& text, T& value)
+{
+    bool ok = false;
+    T parsed{};
+    if constexpr (std::is_same_v<T, float>)
+        parsed = text.toFloat(&ok);
+    else
+        parsed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
 // Decimal minutes ("2.5", anything that is not a number reads as 0) or minutes:seconds, where a single
 // seconds character is read as tens ("2:3" is 2 min 30 s).
 double minutesOf(const QString& text)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return text.toDouble();
-    bool ok = false;
+    if (colon < 0) {
+        double minutes = 0.0;
+        finiteNumber(text, minutes);
+        return minutes;
+    }
     const QString minutesText = text.left(colon);
-    const double minutes = minutesText.toDouble(&ok);
-    if (!ok)
+    double minutes = 0.0;
+    if (!finiteNumber(minutesText, minutes))
         throw QStringLiteral("Unable to convert minutes column to number: '%1'").arg(minutesText);
     QString secondsText = text.mid(colon + 1);
     if (secondsText.size() == 1)
         secondsText += QLatin1Char('0');
-    const double seconds = secondsText.toDouble(&ok);
-    if (!ok)
+    double seconds = 0.0;
+    if (!finiteNumber(secondsText, seconds))
         throw QStringLiteral("Unable to convert seconds column to number: '%1'").arg(secondsText);
     return (minutes * 60.0 + seconds) / 60.0;
 }
@@ -92,9 +114,8 @@ nolda::Trace traceOf(const std::vector<Row>& rows)
         if (row.size() < 2)
             throw QStringLiteral("File containing radio data should have at least 2 columns");
         const double time = minutesOf(row[0]);
-        bool ok = false;
-        const float count = row[1].toFloat(&ok);
-        if (!ok)
+        float count = 0.0f;
+        if (!finiteNumber(row[1], count))
             throw QStringLiteral("Unable to convert count to number: '%1'").arg(row[1]);
         log(kelt::log::INFO, QStringLiteral("saving time: %1 and count: %2").arg(time).arg(count));
         trace.addPoint(time, count);

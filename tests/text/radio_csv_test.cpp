@@ -95,6 +95,10 @@ TEST_F(CSVRadioText, ReadsTimesAndCounts)
         {"long minutes", "90:30,7\n", {{90.5, 7.f}}},
         // a time without ':' that is not a number reads as 0
         {"text time", "n/a,5\n", {{0.0, 5.f}}},
+        // nor are "nan", "inf" and times beyond the range of a double; a NaN time would swallow every
+        // later point
+        {"not finite times", "nan,5\n1,6\n2,7\n", {{0.0, 5.f}, {1.0, 6.f}, {2.0, 7.f}}},
+        {"infinite and overflowing times", "1,1\ninf,2\n3,3\n1e400,4\n", {{0.0, 4.f}, {1.0, 1.f}, {3.0, 3.f}}},
         // a repeated time keeps the last count
         {"repeated time", "1,5\n1.0,6\n", {{1.0, 6.f}}},
         // lines that do not split are skipped; extra columns are ignored
@@ -134,6 +138,10 @@ TEST_F(CSVRadioText, FailuresAreLoggedAndAppendNothing)
     const QString badSeconds = write("2:x,5\n");
     const QString nestedColons = write("1:2:3,5\n");
     const QString emptyCount = write("1,\n");
+    const QString nanCount = write("1,nan\n");
+    const QString infiniteCount = write("1,-inf\n");
+    const QString nanMinutes = write("nan:30,5\n");
+    const QString infiniteSeconds = write("1:inf,5\n");
     const struct {
         QString path;
         QStringList problems;  // warnings and errors, in order
@@ -151,6 +159,10 @@ TEST_F(CSVRadioText, FailuresAreLoggedAndAppendNothing)
         {titles, {"Unable to convert count to number: 'Counts'"}},
         {badCount, {"Unable to convert count to number: 'abc'"}},
         {emptyCount, {"Unable to convert count to number: ''"}},
+        {nanCount, {"Unable to convert count to number: 'nan'"}},
+        {infiniteCount, {"Unable to convert count to number: '-inf'"}},
+        {nanMinutes, {"Unable to convert minutes column to number: 'nan'"}},
+        {infiniteSeconds, {"Unable to convert seconds column to number: 'inf'"}},
         {badMinutes, {"Unable to convert minutes column to number: 'a'"}},
         {badSeconds, {"Unable to convert seconds column to number: 'x0'"}},
         {nestedColons, {"Unable to convert seconds column to number: '2:3'"}},
