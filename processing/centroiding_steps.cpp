@@ -54,11 +54,18 @@ void fillGap(double low, double high, double step, std::vector<nolda::SpectrumPo
     double position = low;
     double remaining = high - low;
     int count = 0;
+    bool jumped = false;
     while (remaining > 1.9 * step) {
         if (count < 3 || position > high - 3.1 * step) {
             position += step;
         } else {
-            // Past the first three points of a wide gap: jump to three steps before its end.
+            // Past the first three points of a wide gap: jump to three steps before its end. After the
+            // jump the position lies past high - 3.1 step, so this happens once per gap; landing here a
+            // second time means the step is lost in rounding at this m/z (a spacing of a few units in
+            // the last place, or an infinite m/z), and jumping again would fill zero points forever.
+            if (jumped)
+                break;
+            jumped = true;
             position = high - 3.0 * step;
             remaining = 4.0 * step;
         }

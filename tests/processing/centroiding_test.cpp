@@ -123,6 +123,39 @@ TEST(FillProfileGaps, RepeatedMzLeavesTheGapsBelowItUnfilledInsteadOfLoopingFore
         EXPECT_DOUBLE_EQ(filled[i].mz, input[i].mz);
 }
 
+TEST(FillProfileGaps, StepLostInRoundingEndsTheGapInsteadOfFillingForever)
+{
+    // Spacings of one unit in the last place above a wide gap, or an infinite m/z, make
+    // "high - 3 step" and "high - 3.1 step" the same number: the jump to the end of the gap would repeat
+    // without end, appending zero points until memory runs out.
+    const double high = 200.0;
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, float>> points;
+    } cases[] = {
+        {"adjacent doubles", {{100.0, 5}, {high, 1}, {std::nextafter(high, 1e9), 1}}},
+        {"infinite m/z", {{100.0, 5}, {100.01, 1}, {HUGE_VAL, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Spectrum input = spectrumOf(c.points);
+        std::vector<SpectrumPoint> filled;
+        ASSERT_TRUE(orvo::centroiding::fillProfileGaps(input, filled));
+        // At most three zero points after the lower neighbour and four from the jump on.
+        ASSERT_GE(filled.size(), input.size());
+        EXPECT_LE(filled.size(), input.size() + 7);
+        for (std::size_t i = 1; i < filled.size(); ++i)
+            EXPECT_LE(filled[i - 1].mz, filled[i].mz) << i;
+        EXPECT_EQ(filled.back().mz, input[input.size() - 1].mz);
+
+        SpectrumMap output;
+        orvo::centroid(input, output, false, false, 20.0);
+        ASSERT_EQ(output.size(), 1u);
+        EXPECT_EQ(output.begin()->first, 100.0);
+        EXPECT_EQ(output.begin()->second.signal, 5.0f);
+    }
+}
+
 TEST(FillProfileGaps, DecreasingMzIsRejected)
 {
     std::vector<SpectrumPoint> filled;
