@@ -7,6 +7,7 @@
 #include "platform/masslynx/masslynx_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -276,14 +277,17 @@ std::string joinTexts(const std::vector<std::optional<std::string>>& texts, char
     return joined;
 }
 
-// A whole decimal number, as strtod reads it, or nothing.
+// A whole decimal number with a '.' separator, or nothing. Not strtod: a Qt program runs in the
+// user's locale, where strtod would read "556.277100" as 556 under a decimal comma.
 std::optional<double> parseNumber(const std::string& text)
 {
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value))
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(first, last, value, std::chars_format::general);
+    if (first == last || result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

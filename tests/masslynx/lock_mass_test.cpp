@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
 #include <vector>
 
 namespace {
@@ -237,6 +239,45 @@ TEST(MassLynxLockMass, MisuseIsReportedWithItsReason)
         EXPECT_EQ(setLockMassParameters(processor, parameters), MASSLYNX_BAD_PARAMETERS);
         EXPECT_EQ(processorMessage(processor, MASSLYNX_BAD_PARAMETERS), c.message);
     }
+}
+
+// Switches LC_NUMERIC to a locale whose decimal separator is a comma for the life of the object, as a
+// Qt program does with the user's locale; `active` is false when no such locale is installed.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        previous_ = std::setlocale(LC_NUMERIC, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
+            if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point == std::string(",")) {
+                active = true;
+                return;
+            }
+        }
+        std::setlocale(LC_NUMERIC, previous_.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
+    bool active = false;
+
+private:
+    std::string previous_;
+};
+
+TEST(MassLynxLockMass, ParametersAreReadTheSameInEveryLocale)
+{
+    CommaLocale locale;
+    if (!locale.active)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    RawFixture fixture(description(R"({"reference": 556.3})"));
+    LockMassSession session(fixture, "556.277100", "0.500000");
+    EXPECT_EQ(session.can(), 1) << "the lock mass 556.277100 must not be read as 556";
+    EXPECT_EQ(session.correct(), 1);
+    EXPECT_EQ(scanMasses(session.info, 0), scaled({500.0f, 1000.0f}, lockMass / reference));
+    // A comma is no decimal separator in a parameter text, whatever the locale says.
+    Parameters parameters;
+    setParameterValue(parameters, MASSLYNX_LOCK_MASS, "556,277100");
+    setParameterValue(parameters, MASSLYNX_LOCK_MASS_TOLERANCE, "0.500000");
+    EXPECT_EQ(setLockMassParameters(session.processor, parameters), MASSLYNX_BAD_PARAMETERS);
 }
 
 TEST(MassLynxLockMass, CorrectionReportsProgressToTheCallback)
