@@ -130,17 +130,20 @@ bool parsePrecursorMasses(std::string_view line, int& msLevel, double& precursor
 
 bool parseCollisionEnergy(std::string_view line, int msLevel, double& energy)
 {
-    if (msLevel != 2 && msLevel != 3) {
-        energy = 0.0;
-        return true;
-    }
+    if (msLevel != 2 && msLevel != 3)
+        return true;  // no energy at this level: whatever the block holds stays
     const std::size_t valueSpace = msLevel == 2 ? 3 : 5;
     return textinput::parseDouble(valueAt(line, afterSpaces(line, valueSpace)), energy);
 }
 
 bool parseDataKind(std::string_view line, DataKind& kind)
 {
-    const std::string_view word = valueAt(line, afterSpaces(line, 2));
+    // Unlike the other values, the word ends only at a space: "Profile\tFull" is not "Profile".
+    const std::size_t start = afterSpaces(line, 2);
+    if (start == std::string_view::npos)
+        return false;
+    const std::size_t end = line.find(' ', start);
+    const std::string_view word = line.substr(start, end == std::string_view::npos ? end : end - start);
     if (word == "Profile") {
         kind = DataKind::Profile;
         return true;

@@ -49,13 +49,13 @@ bool parseStartTime(std::string_view line, double& minutes);
 bool parsePrecursorMasses(std::string_view line, int& msLevel, double& precursorMz);
 
 // "Collision Energy ...": the energy after the 3rd space at level 2, after the 5th at level 3; at
-// other levels there is none and `energy` is set to 0.
+// other levels there is none and `energy` is left as it is.
 bool parseCollisionEnergy(std::string_view line, int msLevel, double& energy);
 
 enum class DataKind { Centroid, Profile };
 
-// "Polarity ...": the word after the 2nd space must be "Profile" or "Cenrtoid" (the export's own
-// spelling; "Centroid" is not accepted).
+// "Polarity ...": the word after the 2nd space, up to the next space, must be "Profile" or "Cenrtoid"
+// (the export's own spelling; "Centroid" is not accepted).
 bool parseDataKind(std::string_view line, DataKind& kind);
 
 }  // namespace orvo::xcaliburtxt

@@ -309,6 +309,32 @@ TEST_F(XCaliburTxtFiles, LinesThatDoNotFailTheirBlock)
     EXPECT_EQ(pointsOf(scan.spectrum()), (Points{{123.456, 250.0f}}));
 }
 
+TEST_F(XCaliburTxtFiles, CollisionEnergyIsReadOnlyAtLevelsTwoAndThree)
+{
+    // The second block reads its energy at level 2; a "Collision Energy" line read while a later
+    // "Precursor Mass" line has set level 1 has no energy to give and leaves that one alone.
+    const QByteArray text =
+        "RunHeaderInfo\n"
+        "ScanHeader # 1\n"
+        "Precursor Mass = \n"
+        "ScanHeader # 2\n"
+        "Precursor Mass = 445.12 \n"
+        "Collision Energy = 35.00 \n"
+        "Precursor Mass = \n"
+        "Collision Energy = 20.00 \n"
+        "Precursor Mass = 445.12 \n";
+    const Conversion result = convertFile(write("energy.txt", text));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.acquisition.scanGroups().size(), 1u);
+    const nolda::ScanGroup& group = result.acquisition.scanGroups().front();
+    ASSERT_EQ(group.scans().size(), 1u);
+    ASSERT_EQ(group.scans().front()->children().size(), 1u);
+    const nolda::MSMSScan& msms = child(*group.scans().front(), 0);
+    EXPECT_EQ(msms.massSpecPos(), 2);
+    EXPECT_EQ(msms.precursorMZ(), 445.12);
+    EXPECT_EQ(msms.collisionEnergy(), 35.0);
+}
+
 TEST_F(XCaliburTxtFiles, EveryParseFailureLogsItsChainOfMessages)
 {
     struct Case {
@@ -378,6 +404,7 @@ TEST_F(XCaliburTxtFiles, OnlyProfileAndTheExportsSpellingOfCentroidAreScanModes)
     const std::vector<QByteArray> rejected{
         "Polarity Positive Centroid Full Scan",
         "Polarity Positive profile",
+        "Polarity Positive Profile\tFull Scan",  // the word ends only at a space
         "Polarity Positive, Profile, Full",
         "Polarity Positive",
         "Polarity",
