@@ -404,7 +404,8 @@ TEST_F(XCaliburTxtFiles, OnlyProfileAndTheExportsSpellingOfCentroidAreScanModes)
     const std::vector<QByteArray> rejected{
         "Polarity Positive Centroid Full Scan",
         "Polarity Positive profile",
-        "Polarity Positive Profile\tFull Scan",  // the word ends only at a space
+        // The word ends only at a space.
+        "Polarity Positive Profile\tFull Scan",
         "Polarity Positive, Profile, Full",
         "Polarity Positive",
         "Polarity",
