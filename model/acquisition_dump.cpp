@@ -50,6 +50,11 @@ bool writeAcquisitionDump(const Acquisition& acquisition, const QString& path)
         return false;
     }
     printAcquisition(out, acquisition);
+    // A full disk or a failing device shows only in the stream's state; a cut-off dump is no success.
+    if (!out) {
+        orvo::log(kelt::log::ERROR, QString("Unable to write file %1").arg(path));
+        return false;
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ class UVScanGroup;
 class UVScan;
 
 // Writes the dump of `acquisition` into `path`, replacing an existing file. Returns false after
-// logging "Unable to open file <path>" when the file cannot be opened. Abort propagates.
+// logging "Unable to open file <path>" when the file cannot be opened, or "Unable to write file <path>"
+// when writing fails (the file then holds what was written). Abort propagates.
 bool writeAcquisitionDump(const Acquisition& acquisition, const QString& path);
 
 std::ostream& printAcquisition(std::ostream& out, const Acquisition& acquisition);

@@ -272,6 +272,18 @@ TEST(AcquisitionDump, UnopenableFileIsLoggedAndFails)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST(AcquisitionDump, FailedWritingIsLoggedAndFails)
+{
+    const QString path = "/dev/full";  // opens fine, every write fails with "no space left"
+    if (!QFile::exists(path))
+        GTEST_SKIP() << "/dev/full is not available here";
+    LogCapture capture;
+    EXPECT_FALSE(writeAcquisitionDump(smallAcquisition(), path));
+    ASSERT_EQ(capture.entries.size(), 1u);
+    EXPECT_EQ(capture.entries[0].first, kelt::log::ERROR);
+    EXPECT_EQ(capture.entries[0].second, "Unable to write file /dev/full");
+}
+
 TEST(AcquisitionDump, OutOfRangeValuesAndForeignScansAbort)
 {
     const struct {
