@@ -1,6 +1,25 @@
 #include "readers/waters/masslynx_lock_mass_processor.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace orvo {
+
+std::string lockMassParameterText(double value)
+{
+    // A value beyond the float range becomes an infinity (a plain conversion would be undefined).
+    float single = std::numeric_limits<float>::infinity();
+    if (std::fabs(value) <= std::numeric_limits<float>::max() || std::isnan(value))
+        single = static_cast<float>(value);
+    else if (value < 0)
+        single = -single;
+    // to_chars, unlike snprintf, ignores LC_NUMERIC, which a Qt program sets from the user's locale.
+    char text[64];  // the largest float has 39 digits before the six decimals
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, static_cast<double>(single), std::chars_format::fixed, 6);
+    return std::string(text, result.ptr);
+}
 
 MassLynxLockMassProcessor::MassLynxLockMassProcessor() : MassLynxBaseProcessor(MASSLYNX_LOCK_MASS_PROCESSOR) {}
 

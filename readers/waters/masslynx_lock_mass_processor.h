@@ -4,6 +4,8 @@
 
 #include "readers/waters/masslynx_base_processor.h"
 
+#include <string>
+
 namespace orvo {
 
 // Keys of the lock-mass parameter set; values are decimal texts ("%f" form).
@@ -11,6 +13,10 @@ enum class MassLynxLockMassParameter : int {
     LockMass = MASSLYNX_LOCK_MASS,
     Tolerance = MASSLYNX_LOCK_MASS_TOLERANCE,
 };
+
+// The text a lock-mass parameter is given as: the value rounded to single precision, then in "%f" form
+// (six decimals) with a '.' whatever the process locale, so 556.2771 becomes "556.277100".
+std::string lockMassParameterText(double value);
 
 class MassLynxLockMassProcessor : public MassLynxBaseProcessor {
 public:

@@ -1,12 +1,11 @@
 // Lock-mass correction belongs to the acquisition: once corrected, every m/z read from it in this
 // process is rescaled by lock mass / reference, through any reader, until the correction is removed.
 #include "c_api.h"
+#include "comma_locale.h"
 #include "raw_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <string>
 #include <vector>
 
 namespace {
@@ -240,28 +239,6 @@ TEST(MassLynxLockMass, MisuseIsReportedWithItsReason)
         EXPECT_EQ(processorMessage(processor, MASSLYNX_BAD_PARAMETERS), c.message);
     }
 }
-
-// Switches LC_NUMERIC to a locale whose decimal separator is a comma for the life of the object, as a
-// Qt program does with the user's locale; `active` is false when no such locale is installed.
-class CommaLocale {
-public:
-    CommaLocale()
-    {
-        previous_ = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-            if (std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point == std::string(",")) {
-                active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_NUMERIC, previous_.c_str());
-    }
-    ~CommaLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
-    bool active = false;
-
-private:
-    std::string previous_;
-};
 
 TEST(MassLynxLockMass, ParametersAreReadTheSameInEveryLocale)
 {

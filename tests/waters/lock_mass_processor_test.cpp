@@ -1,12 +1,11 @@
 // The lock-mass processor through the access layer, in the orders the Waters readers call it.
+#include "masslynx/comma_locale.h"
 #include "masslynx/raw_fixture.h"
 #include "readers/waters/extended_masslynx_raw_scan_reader.h"
 #include "readers/waters/masslynx_lock_mass_processor.h"
 #include "readers/waters/masslynx_raw_info.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 using namespace orvo;
 
@@ -20,14 +19,6 @@ const char* description = R"json({
   ],
   "lock_mass": {"reference": 556.3}
 })json";
-
-// The parameter text the readers hand over: the value rounded to single precision, in "%f" form.
-std::string parameterText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(static_cast<float>(value)));
-    return text;
-}
 
 std::vector<float> masses(MassLynxRawInfo& info)
 {
@@ -48,8 +39,8 @@ TEST(LockMassProcessor, RawReaderSequenceCorrectsWhatIsReadAfterwards)
         MassLynxLockMassProcessor processor;
         processor.setRawReader(info);
         MassLynxParameters parameters;
-        parameters.set(static_cast<int>(MassLynxLockMassParameter::LockMass), parameterText(556.2771));
-        parameters.set(static_cast<int>(MassLynxLockMassParameter::Tolerance), parameterText(0.5));
+        parameters.set(static_cast<int>(MassLynxLockMassParameter::LockMass), lockMassParameterText(556.2771));
+        parameters.set(static_cast<int>(MassLynxLockMassParameter::Tolerance), lockMassParameterText(0.5));
         EXPECT_EQ(parameters.get(1000), "556.277100");
         processor.setLockMassParameters(parameters);
         processor.setRawReader(info);
@@ -144,6 +135,27 @@ TEST(LockMassProcessor, LibraryProgressReachesTheProgressSlot)
     processor.setLockMassParameters(parameters);
     processor.lockMassCorrect();
     EXPECT_EQ(processor.reported, (std::vector<float>{0.0f, 100.0f}));
+}
+
+TEST(LockMassProcessor, ParameterTextsAreSinglePrecisionInPercentFForm)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {556.2771, "556.277100"},    // the default lock mass
+        {554.262022, "554.262024"},  // rounded to single precision first
+        {0.5, "0.500000"},          {0.0, "0.000000"}, {1e10, "10000000000.000000"},
+        {-0.25, "-0.250000"},       {1e300, "inf"},  // beyond the float range, as "%f" writes an infinity
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lockMassParameterText(c.value), c.text) << c.value;
+
+    CommaLocale locale;
+    if (!locale.active)
+        return;
+    EXPECT_EQ(lockMassParameterText(556.2771), "556.277100") << "the text keeps its '.' in a decimal-comma locale";
 }
 
 }  // namespace
