@@ -159,8 +159,6 @@ void TdfConverter::Conversion::convertHeader(int32_t solution, int32_t mode, dou
 
 void TdfConverter::Conversion::loadDiaWindows()
 {
-    // Windows of an earlier input would be taken for this one's.
-    state_.diaWindows.clear();
     std::optional<QSqlQuery> query = database_.tryRun(kDiaWindowQuery);
     if (!query) {
         // Acquisitions without diaPASEF tables still convert, without windows.
@@ -406,9 +404,13 @@ bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition,
                            int32_t mode, double acquisitionTime)
 {
     resetAcquisition(acquisition);
-    // The scans of an earlier acquisition are gone; only the id counter runs on.
+    // The scans, groups and windows of an earlier acquisition are not this one's; only the id counter
+    // runs on. (diaPASEF frames look their windows up in every mode, so stale ones would be used even
+    // where none are loaded.)
     d_->msScansByFrame.clear();
     d_->lowEnergyGroup = nullptr;
+    d_->energyGroups.clear();
+    d_->diaWindows.clear();
     Conversion conversion(*d_, acquisition, path);
     try {
         conversion.openInputs();

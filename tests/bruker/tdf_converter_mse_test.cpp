@@ -4,7 +4,9 @@
 #include "tdf_test_support.h"
 
 #include "app/qt_printers.h"
+#include "model/acquisition.h"
 #include "model/enumerations.h"
+#include "readers/bruker/tdf_converter.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,40 @@ TEST_F(MseRun, UnreadableWindowTableIsReportedAndTheConversionGoesOn)
     EXPECT_EQ(converted.warnings().size(), 40u);
     EXPECT_EQ(converted.value("SELECT count(*) FROM scans"), "41");
     EXPECT_EQ(converted.value("SELECT count(*) FROM msms_scandata"), "1");
+}
+
+// A reader that converts a second acquisition goes on counting ids but takes nothing else from the
+// first one: neither its diaPASEF windows nor its MS scans as parents.
+TEST_F(MseRun, ReusedReaderCountsOnButForgetsTheEarlierAcquisition)
+{
+    const QString first = writeMseRun(dir.filePath("mse.d"));
+    // Frame 1 MS1, frame 2 diaPASEF (no window tables of its own), frame 3 PASEF naming frame 5 as
+    // parent: frame 5 of the first acquisition made MS scans, this one has none.
+    const QString second = dir.filePath("dds.d");
+    {
+        tdfgen::TdfWriter writer(second.toStdString());
+        const uint32_t tof = writer.tofIndexForMz(500.0);
+        writer.addFrame(frameInfo(MsMsType::MS1, 70.0), framePeaks(kScans, {{3, tof, 30}}));
+        writer.addFrame(frameInfo(MsMsType::DiaPASEF, 70.1), framePeaks(kScans, {{2, tof, 40}}));
+        writer.addFrame(frameInfo(MsMsType::PASEF, 70.2), framePeaks(kScans, {{3, tof, 60}}));
+        addPrecursor(writer, 3, 1, 500.0, 3, 3, 3.0, 5);
+        writer.finish();
+    }
+
+    orvo::TdfConverter reader;
+    // The first acquisition stays alive, so that a scan of it taken as parent would show.
+    nolda::Acquisition earlier;
+    ASSERT_TRUE(reader.convert(first, earlier, false, nolda::Solution::Sample, nolda::Mode::MSE, 0.0));
+    const Conversion dds = convertAndExport(reader, second, nolda::Mode::DDS, dir.filePath("dds.db"));
+    ASSERT_TRUE(dds.ok);
+    EXPECT_TRUE(dds.errors().empty());
+
+    // The first conversion used ids 1 … 81; frame 2 uses up 102 … 121.
+    EXPECT_EQ(dds.value("SELECT min(scan_index) || ' ' || max(scan_index) || ' ' || count(*) FROM scans"), "82 122 21");
+    // Every diaPASEF scan of frame 2 lies outside every window: the first acquisition's do not count.
+    EXPECT_EQ(dds.warnings(), std::vector<std::string>(kScans, "Unable to get Frame Window for frame: 2, skip it"));
+    EXPECT_EQ(dds.rows("SELECT s.scan_index, m.parent_scan_id FROM msms_scandata m JOIN scans s ON s.id = m.scan_id"),
+              QStringList{"122|0"});
 }
 
 }  // namespace

@@ -119,17 +119,25 @@ void executeSql(const QString& dbPath, const QString& sql)
 
 Conversion convertAndExport(const QString& directory, int32_t mode, const QString& document)
 {
+    orvo::TdfConverter converter;
+    return convertAndExport(converter, directory, mode, document);
+}
+
+Conversion convertAndExport(orvo::TdfConverter& converter, const QString& directory, int32_t mode,
+                            const QString& document)
+{
     Conversion result;
     result.capture = std::make_shared<LogCapture>();
     result.document = document;
     nolda::Acquisition acquisition;
-    orvo::TdfConverter converter;
-    QObject::connect(&converter, &orvo::TdfConverter::convertStarted, [&](const QString& message, unsigned steps) {
-        result.started << message + "|" + QString::number(steps);
-    });
-    QObject::connect(&converter, &orvo::TdfConverter::convertAdvanced,
+    // A context object of this call's own: the connections to `result` end with it.
+    QObject listener;
+    QObject::connect(
+        &converter, &orvo::TdfConverter::convertStarted, &listener,
+        [&](const QString& message, unsigned steps) { result.started << message + "|" + QString::number(steps); });
+    QObject::connect(&converter, &orvo::TdfConverter::convertAdvanced, &listener,
                      [&](unsigned position) { result.advanced.push_back(position); });
-    QObject::connect(&converter, &orvo::TdfConverter::convertFinished, [&]() { ++result.finished; });
+    QObject::connect(&converter, &orvo::TdfConverter::convertFinished, &listener, [&]() { ++result.finished; });
     result.ok = converter.convert(directory, acquisition, false, nolda::Solution::Sample, mode, 2.5);
     kelt::log::detach(result.capture.get());  // the export's own messages are not the reader's
     if (document.isEmpty())

@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace orvo {
+class TdfConverter;
+}
+
 namespace tdftest {
 
 // Collects the messages logged while it exists.
@@ -67,6 +71,9 @@ void executeSql(const QString& dbPath, const QString& sql);
 // whatever the acquisition holds into `document` (also after a failed conversion; not at all when
 // `document` is empty).
 Conversion convertAndExport(const QString& directory, int32_t mode, const QString& document);
+// The same with a reader that may have converted before (what a reader keeps between conversions).
+Conversion convertAndExport(orvo::TdfConverter& converter, const QString& directory, int32_t mode,
+                            const QString& document);
 
 // The TOF index whose m/z lies nearest `mz` + `offset` from the index nearest `mz`.
 uint32_t tofIndexAtOffset(const tdfgen::TdfWriter& writer, double mz, double offset);
