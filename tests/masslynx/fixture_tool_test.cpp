@@ -74,6 +74,12 @@ TEST(MassLynxFixtureTool, UnreadableDescriptionsAreRefusedWithTheirPlace)
         {R"({"analog": [{"times": [1], "values": [2]}]})",
          "analog[0]: needs a \"description\" (a text, or null for none)"},
         {R"({"cdt_files": ["sub/_FUNC001.CDT"]})", "cdt_files[0]: a file name without directories is expected"},
+        {R"({"functions": [{"scans": [{"rt": 1, "masses": [1e39], "intensities": [1]}]}]})",
+         "functions[0].scans[0].masses[0]: expected a number within the range of a 32-bit float"},
+        {R"({"functions": [{"continuum": true, "generate": {"scans": 2, "peak_width": 0}}]})",
+         "functions[0].generate.peak_width: must be positive"},
+        {R"({"analog": [{"description": "RAD 1", "generate": {"width": 0}}]})",
+         "analog[0].generate.width: must be positive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
