@@ -44,7 +44,7 @@ bool holdsVendorFiles(const fs::path& directory)
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         const std::string name = lowerCase(it->path().filename().string());
-        if (name == "_header.txt" || name == "_funcs.inf" ||
+        if (name == "_header.txt" || name == "_functns.inf" ||
             (name.rfind("_func", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".dat"))
             return true;
     }

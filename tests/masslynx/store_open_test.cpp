@@ -62,14 +62,17 @@ TEST(MassLynxStoreOpen, DirectoryWithoutStoreSaysWhatIsMissingAndHowToMakeIt)
 
 TEST(MassLynxStoreOpen, VendorDirectoryIsRecognisedAndExplained)
 {
-    QTemporaryDir dir;
-    const QString raw = dir.filePath("vendor.raw");
-    testsupport::writeTextFile(raw + "/_FUNC001.DAT", "binary");
-    testsupport::writeTextFile(raw + "/_HEADER.TXT", "$$ Acquired Name: x");
-    const auto [code, message] = openFailure(raw.toStdString());
-    EXPECT_EQ(code, MASSLYNX_NO_STORE);
-    EXPECT_NE(message.find("written by MassLynx itself"), std::string::npos) << message;
-    EXPECT_NE(message.find("Waters MassLynx library"), std::string::npos) << message;
+    // Any one of the files MassLynx always writes gives a vendor directory away.
+    for (const char* file : {"_FUNC001.DAT", "_HEADER.TXT", "_FUNCTNS.INF", "_func002.dat"}) {
+        SCOPED_TRACE(file);
+        QTemporaryDir dir;
+        const QString raw = dir.filePath("vendor.raw");
+        testsupport::writeTextFile(raw + "/" + file, "binary");
+        const auto [code, message] = openFailure(raw.toStdString());
+        EXPECT_EQ(code, MASSLYNX_NO_STORE);
+        EXPECT_NE(message.find("written by MassLynx itself"), std::string::npos) << message;
+        EXPECT_NE(message.find("Waters MassLynx library"), std::string::npos) << message;
+    }
 }
 
 TEST(MassLynxStoreOpen, PlainFileIsNotARawDirectory)
