@@ -98,15 +98,15 @@ bool DocumentDatabase::open(const QString& path, bool createNew)
     return true;
 }
 
-void DocumentDatabase::close()
+bool DocumentDatabase::close()
 {
     // Statements must be gone before SQLite lets the connection close.
     for (NativeStatement& statement : bulk_)
         statement.finalize();
-    if (inTransaction_)
-        commit();
+    const bool committed = !inTransaction_ || commit();
     if (database_.isOpen())
         database_.close();
+    return committed;
 }
 
 bool DocumentDatabase::beginTransaction()

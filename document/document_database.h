@@ -49,8 +49,9 @@ public:
     // Opens `path`, deleting an existing file first when `createNew` is set; a new, empty or
     // recreated file gets the schema and version stamp. Failures are logged at CRITICAL level.
     bool open(const QString& path, bool createNew);
-    // Commits and closes; safe to call more than once.
-    void close();
+    // Commits and closes; safe to call more than once. False when the commit failed (logged), in
+    // which case the rows written since `open` may not be in the file.
+    bool close();
 
     bool beginTransaction();
     bool commit();

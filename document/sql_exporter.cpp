@@ -40,11 +40,11 @@ bool SQLExporter::exportAcquisition(const nolda::Acquisition& acquisition, const
         log(kelt::log::ERROR, QStringLiteral("Unable to open document: ") + path);
         return false;
     }
-    if (!d->write(db, acquisition, compoundNames, metadata)) {
+    // A commit that fails (a full disk, a file size limit) loses the rows: that is no success.
+    if (!d->write(db, acquisition, compoundNames, metadata) || !db.close()) {
         log(kelt::log::ERROR, "Unable to save acquisition data");
         return false;
     }
-    db.close();
     return true;
 }
 

@@ -110,8 +110,8 @@ bool SQLMerger::mergeDocuments(const QStringList& inputs, const QString& output)
         if (!d->mergeInput(out, inputs[i], output))
             return false;  // `out` commits and closes on the way out
     }
-    out.close();
-    return true;
+    // The merged rows reach the file only with the commit; a failed one is logged and no success.
+    return out.close();
 }
 
 bool SQLMergerPrivate::copyFirstInput(const QString& input, const QString& output)

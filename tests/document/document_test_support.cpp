@@ -4,6 +4,8 @@
 #include "model/acquisition.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <stdexcept>
 
 namespace documenttest {
@@ -25,6 +27,30 @@ void executeSql(const QString& path, const QStringList& statements)
         }
     }
     sqlite3_close(db);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long long bytes)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot read the file size limit");
+    savedLimit_ = limit.rlim_cur;
+    // Without this, the first write past the limit would kill the process instead of failing.
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::signal(SIGXFSZ, savedHandler_);
+        throw std::runtime_error("cannot set the file size limit");
+    }
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = savedLimit_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedHandler_);
 }
 
 }  // namespace documenttest

@@ -57,6 +57,19 @@ public:
 // throws on failure.
 void executeSql(const QString& path, const QStringList& statements);
 
+// While it lives, this process cannot grow any file past `bytes`: writes beyond fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long savedLimit_;
+    void (*savedHandler_)(int);
+};
+
 }  // namespace documenttest
 
 namespace documenttest {

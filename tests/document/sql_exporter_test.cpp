@@ -321,6 +321,24 @@ TEST_F(SQLExporterTest, AFailedWriteKeepsTheRowsBeforeIt)
     EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
 }
 
+// Every row of a small export reaches the file only with the final commit; when that fails (here a file
+// size limit standing in for a full disk) the export is no success.
+TEST_F(SQLExporterTest, AFailedFinalCommitIsAFailure)
+{
+    LogCapture log;
+    bool exported = true;
+    {
+        documenttest::FileSizeLimit limit(8192);
+        exported = exporter.exportAcquisition(everyTableAcquisition(), path(), false, connection, {}, {});
+    }
+    EXPECT_FALSE(exported);
+    const QStringList errors = log.at(kelt::log::ERROR);
+    ASSERT_EQ(errors.size(), 2) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Couldn't commit DB transaction. Error: ")) << errors[0].toStdString();
+    EXPECT_EQ(errors[1], "Unable to save acquisition data");
+    EXPECT_FALSE(QSqlDatabase::database(connection, false).isOpen());
+}
+
 TEST_F(SQLExporterTest, AnUnopenableDocumentIsReported)
 {
     LogCapture log;
