@@ -190,9 +190,12 @@ bool SQLMergerPrivate::fillKeyOffsets(DocumentDatabase& out)
     keyOffsets.clear();
     bool filled = true;
     for (const QString& table : offsetTables()) {
-        // Older layouts may lack the tables merged since; they then hold no ids.
+        // Older layouts may lack the tables merged since; they then hold no ids. Before 0.8 there are
+        // no saturated points, and their step is skipped as well.
         if ((table == QLatin1String("scan_group_chunk_ccs") || table == QLatin1String("mrm_transition")) &&
             !tableExists(out, table))
+            continue;
+        if (table == QLatin1String("ms_saturated_data") && !outVersion().isAtLeast(0, 8))
             continue;
         QSqlQuery query(out.connection());
         query.setForwardOnly(true);
@@ -257,9 +260,13 @@ bool bindShifted(sqlite3_stmt* insert, sqlite3_stmt* select, const ShiftedColumn
         sqlite3_bind_int64(insert, index, 0);
         return true;
     }
-    const sqlite3_int64 shifted = id + offset;
-    if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max() ||
-        shifted < std::numeric_limits<int32_t>::min() || shifted > std::numeric_limits<int32_t>::max()) {
+    // Both are range-checked before the addition, which could overflow for 64-bit row ids.
+    const bool idFits = id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max();
+    const bool offsetFits =
+        offset >= std::numeric_limits<int32_t>::min() && offset <= std::numeric_limits<int32_t>::max();
+    const sqlite3_int64 shifted = idFits && offsetFits ? id + offset : 0;
+    if (!idFits || !offsetFits || shifted < std::numeric_limits<int32_t>::min() ||
+        shifted > std::numeric_limits<int32_t>::max()) {
         logError(QStringLiteral("Id overflow in table %1, column %2: %3 shifted by %4 does not fit a signed 32-bit id")
                      .arg(QString::fromLatin1(table), QString::fromUtf8(sqlite3_column_name(select, shift.column)))
                      .arg(id)

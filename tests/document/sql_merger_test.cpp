@@ -276,6 +276,71 @@ TEST_F(SQLMergerTest, AnIdThatWouldNotFitThirtyTwoBitsStopsTheMerge)
     EXPECT_EQ(queryValue(out, "SELECT count(*) FROM scans WHERE id < 0"), "0");
 }
 
+TEST_F(SQLMergerTest, AnInputIdBeyondThirtyTwoBitsStopsTheMerge)
+{
+    // The largest 64-bit row id: shifting it must be refused, not overflow.
+    documenttest::executeSql(b, {"INSERT INTO uv_specdata(id, uv_scan_id, wavelength, signal) VALUES "
+                                 "(9223372036854775807, 1, 200.0, 1.0)"});
+    LogCapture log;
+    EXPECT_FALSE(merger.mergeDocuments({a, b}, out));
+    EXPECT_EQ(log.at(kelt::log::ERROR),
+              QStringList({QString("Id overflow in table uv_specdata, column id: 9223372036854775807 shifted by %1 "
+                                   "does not fit a signed 32-bit id")
+                               .arg(largestId(a, "uv_specdata")),
+                           "Unable to mergeUVSpecdata"}));
+}
+
+TEST_F(SQLMergerTest, AFailedFinalCommitIsAFailure)
+{
+    // B brings enough points to grow the output past A's size, which the limit forbids; the copy of A
+    // still fits, so only the commit of the merged rows fails.
+    documenttest::executeSql(b, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                 "INSERT INTO ms_specdata(scan_id, mz, signal) SELECT 1, 100.0 + i, i FROM n"});
+    const qint64 sizeOfA = QFileInfo(a).size();
+    ASSERT_GT(QFileInfo(b).size(), sizeOfA + 32768);
+    LogCapture log;
+    bool merged = true;
+    {
+        documenttest::FileSizeLimit limit(static_cast<unsigned long long>(sizeOfA));
+        merged = merger.mergeDocuments({a, b}, out);
+    }
+    EXPECT_FALSE(merged);
+    const QStringList errors = log.at(kelt::log::ERROR);
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith("Couldn't commit DB transaction. Error: ")) << errors[0].toStdString();
+}
+
+// Before 0.8 there is no ms_saturated_data table: its offset and its step are left out.
+TEST_F(SQLMergerTest, LayoutsBeforeSaturatedPointsMerge)
+{
+    const QStringList downgrade = {
+        "UPDATE info SET value = '7' WHERE key = 'FORMAT_MINOR'",
+        "DROP TABLE ms_saturated_data",
+        "CREATE TABLE old_msms AS SELECT scan_id, precursor_mz, parent_scan_id, collision_energy, activation FROM "
+        "msms_scandata",
+        "DROP TABLE msms_scandata",
+        "CREATE TABLE msms_scandata(scan_id INTEGER PRIMARY KEY, precursor_mz REAL, parent_scan_id INTEGER, "
+        "collision_energy REAL, activation TEXT);",
+        "INSERT INTO msms_scandata SELECT * FROM old_msms",
+        "DROP TABLE old_msms"};
+    documenttest::executeSql(a, downgrade);
+    documenttest::executeSql(b, downgrade);
+    LogCapture log;
+    ASSERT_TRUE(merger.mergeDocuments({a, b}, out)) << log.all().join('\n').toStdString();
+    const int scansInA = largestId(a, "scans").toInt();
+    const int pointsInA = largestId(a, "ms_specdata").toInt();
+    EXPECT_EQ(queryRows(out, QString("SELECT id - %1, scan_id - %2, mz, signal FROM ms_specdata WHERE id > %1 ORDER BY "
+                                     "id")
+                                 .arg(pointsInA)
+                                 .arg(scansInA)),
+              queryRows(b, "SELECT * FROM ms_specdata ORDER BY id"));
+    EXPECT_EQ(queryRows(out, QString("SELECT scan_id - %1, CASE parent_scan_id WHEN 0 THEN 0 ELSE parent_scan_id - %1 "
+                                     "END FROM msms_scandata WHERE scan_id > %1 ORDER BY scan_id")
+                                 .arg(scansInA)),
+              queryRows(b, "SELECT scan_id, parent_scan_id FROM msms_scandata ORDER BY scan_id"));
+    EXPECT_EQ(queryValue(out, "SELECT count(*) FROM sqlite_master WHERE name = 'ms_saturated_data'"), "0");
+}
+
 TEST_F(SQLMergerTest, OlderLayoutsMergeTheColumnsTheyHave)
 {
     // A 0.8 document: no isolation window or group in msms_scandata.
