@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <clocale>
 #include <vector>
 
 namespace {
@@ -30,6 +31,11 @@ int runVentrel(int argc, char** argv)
 {
     const std::vector<const char*> invoked(argv, argv + argc);
     QCoreApplication core(argc, argv);
+    // The core application switches the C library to the user's locale, where a decimal comma would make
+    // strtod read "1.6" as 1 and printf write "1,6" in every library of the process. Numbers in files,
+    // options and documents always use '.', so the numeric part stays the C locale (text encoding and the
+    // rest keep the user's settings).
+    std::setlocale(LC_NUMERIC, "C");
     const QStringList arguments = decodeArguments(invoked);
 
     // The Logger exists before the options are parsed, so -v, -q and -l act on it in order.

@@ -1,9 +1,11 @@
 // The built program end to end: what it prints on each stream, its exit status and its log file.
 #include "app/qt_printers.h"
+#include "conversion_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -212,6 +214,45 @@ TEST(EntryPoint, MergeReportListsTheDocuments)
     EXPECT_TRUE(r.out.contains("\n[INFO] Input file(s): a.db, b.db\n[INFO] Output file: merged.db\n"))
         << r.out.toStdString();
     EXPECT_NE(r.status, 0);  // the documents do not exist
+}
+
+// An environment whose locale writes numbers with a decimal comma (German, compiled into `dir` when the
+// system has the locale sources); empty when none can be had here.
+QStringList decimalCommaLocale(const QTemporaryDir& dir)
+{
+    QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+    const QStringList locale{"LOCPATH=" + dir.path(), "LC_ALL=de_DE.UTF-8"};
+    const auto probe = testsupport::runProgram("locale", {"decimal_point"}, QString(), conversion::environment(locale));
+    return probe.out.trimmed() == "," ? locale : QStringList();
+}
+
+TEST(EntryPoint, NumbersInInputFilesReadTheSameWhateverTheUserLocale)
+{
+    QTemporaryDir dir;
+    const QStringList german = decimalCommaLocale(dir);
+    if (german.isEmpty())
+        GTEST_SKIP() << "no locale with a decimal comma available";
+    // Without calibration tables the timsTOF reader takes the m/z and 1/K0 ranges from texts such as
+    // "1.600000" in the acquisition's metadata, read with the C library.
+    const QString input = dir.filePath("uncalibrated.d");
+    ASSERT_EQ(testsupport::runProgram(testsupport::toolPath("ventrel-tdf-generator"),
+                                      {"--size", "small", "--cycles", "2", "--no-calibration-tables", input})
+                  .status,
+              0);
+    QStringList tables[2];
+    const QStringList environments[2] = {{"LC_ALL=C"}, german};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(environments[i].join(' ').toStdString());
+        const QString document = dir.filePath(QString("out%1.db").arg(i));
+        const auto run = conversion::ventrel({"-m", "DDS", input, document}, dir.path(), environments[i]);
+        ASSERT_EQ(run.status, 0) << conversion::describe(run);
+        tables[i] = testsupport::queryRows(document, "SELECT * FROM scan_group_chunks ORDER BY id") +
+                    testsupport::queryRows(document, "SELECT * FROM scans ORDER BY id") +
+                    testsupport::queryRows(document, "SELECT * FROM msms_scandata ORDER BY scan_id") +
+                    testsupport::queryRows(document, "SELECT count(*), sum(mz), sum(signal) FROM ms_specdata");
+    }
+    ASSERT_GT(tables[0].size(), 100);
+    EXPECT_EQ(tables[1], tables[0]);
 }
 
 }  // namespace
