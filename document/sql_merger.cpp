@@ -19,6 +19,7 @@
 #include "document/sql_text.h"
 
 #include <sqlite3.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -65,14 +66,22 @@ bool tableExists(DocumentDatabase& db, const QString& table)
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
+// The file a path names: its canonical path when it exists, else its cleaned absolute path (a missing
+// input named as the output would otherwise come into being as the copy of the first input, and
+// then be merged into itself).
+QString fileIdentity(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 // True when `output` names the same file as one of `inputs`.
 bool outputIsAnInput(const QStringList& inputs, const QString& output)
 {
-    const QString target = QFileInfo(output).canonicalFilePath();
-    if (target.isEmpty())
-        return false;  // the output does not exist yet, so it is no existing input
+    const QString target = fileIdentity(output);
     for (const QString& input : inputs)
-        if (QFileInfo(input).canonicalFilePath() == target)
+        if (fileIdentity(input) == target)
             return true;
     return false;
 }

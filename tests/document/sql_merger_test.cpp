@@ -225,6 +225,17 @@ TEST_F(SQLMergerTest, InputsAreNeverWrittenOrCreated)
     }
     EXPECT_EQ(allRows(a), before);
     {
+        // A missing input named as the output: the copy of the first input would bring it into being,
+        // and it would be merged into itself.
+        LogCapture log;
+        EXPECT_FALSE(merger.mergeDocuments({a, b, path("sub/../missing.db")}, missing));
+        EXPECT_EQ(log.at(kelt::log::ERROR),
+                  QStringList({QString("The output document '%1' is also an input of the merge; choose another "
+                                       "output file")
+                                   .arg(missing)}));
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+    {
         // The first input missing: the copy fails and an existing output is left alone.
         testsupport::writeTextFile(out, "kept");
         LogCapture log;
