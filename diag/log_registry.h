@@ -9,7 +9,10 @@ namespace kelt {
 
 class log {
 public:
-    enum LEVEL { DEBUG = 0, INFO = 1, WARNING = 3, ERROR = 5, CRITICAL = 6 };
+    // 2 and 4 lie between the named levels and print like their neighbours above. The fixed underlying
+    // type makes any other number a valid LEVEL too (it has no tag and never reaches the console):
+    // without it, converting a number outside 0..7 to the enumeration would be undefined.
+    enum LEVEL : int32_t { DEBUG = 0, INFO = 1, WARNING = 3, ERROR = 5, CRITICAL = 6 };
 
     virtual ~log();  // detaches the listener from the registry
     virtual void notify(LEVEL level, const std::string& message, int32_t sourceId) = 0;
