@@ -308,8 +308,12 @@ void TdfConverter::Conversion::makePasefScans(const FrameContext& frame, const s
         if (begin == end) {
             frames_.scanSpectrum(scanIndexOf(begin, frame.scanCount), scan->spectrum());
         } else {
+            // Acquisitions store the range end as exclusive, so a precursor isolated at the top of the
+            // mobility range ends at the scan count itself: read that range up to the last scan instead
+            // of failing the whole conversion on a valid row. Any other end is taken as the last scan.
+            const double last = end == double(frame.scanCount) ? end - 1 : end;
             state_.pool.clear();
-            for (double s = begin; s <= end; ++s)
+            for (double s = begin; s <= last; ++s)
                 frames_.appendScanPeaks(scanIndexOf(s, frame.scanCount), state_.pool);
             state_.merger.merge(state_.pool, state_.merged);
             scan->setSpectrum(state_.merged);
