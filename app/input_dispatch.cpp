@@ -1,5 +1,6 @@
 #include "app/input_dispatch.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -14,6 +15,15 @@ bool keyAfterMarker(const QString& path, const QString& marker, const QString& k
     return true;
 }
 
+// Shell completion ends directory names with a separator ("run.d/"); the name before it is still the
+// directory's own name, so its suffix still chooses the reader.
+QString withoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator())))
+        path.chop(1);
+    return path;
+}
+
 }  // namespace
 
 QString formatKey(const QString& inputPath)
@@ -23,7 +33,7 @@ QString formatKey(const QString& inputPath)
         return key;
     if (keyAfterMarker(inputPath, QStringLiteral(".wiff?"), QStringLiteral("wiff?"), key))
         return key;
-    return QFileInfo(inputPath).suffix();
+    return QFileInfo(withoutTrailingSeparators(inputPath)).suffix();
 }
 
 InputKind chooseInputKind(const QString& inputPath, bool isDirectory, const RunSettings& settings)

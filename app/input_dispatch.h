@@ -19,7 +19,8 @@ enum class InputKind {
 };
 
 // "wiff|" or "wiff?" followed by what comes after ".wiff|" / ".wiff?" in the path, otherwise the suffix
-// of the file name (the text after its last '.'; empty when there is none).
+// of the file name (the text after its last '.'; empty when there is none). Separators ending the path
+// are passed over: "run.d/" has the key "d".
 QString formatKey(const QString& inputPath);
 
 // The first row of the dispatch table that the input matches. `isDirectory` tells whether the input

@@ -37,6 +37,8 @@ TEST(FormatKey, SuffixOfTheFileNameOrTheWiffMarkers)
         {"archive.tar.gz", "gz"},
         {"noextension", ""},
         {"folder.d/inner", ""},  // a '.' in a folder name is not the file's suffix
+        {"acquisition.d/", "d"},  // a directory as shell completion writes it
+        {"/data/run.raw//", "raw"},
         {"run.", ""},
         {"sample.wiff|2", "wiff|2"},
         {"sample.wiff?x=1", "wiff?x=1"},
