@@ -26,4 +26,14 @@ UVScanGroup& Acquisition::appendUVScanGroup(UVScanGroup&& group)
     return uvScanGroups_.back();
 }
 
+void Acquisition::clearHeaderAndScanGroups()
+{
+    name_.clear();
+    solution_ = 0;
+    device_ = 0;
+    mode_ = 0;
+    incubationTime_ = 0.0;
+    scanGroups_.clear();
+}
+
 }  // namespace nolda

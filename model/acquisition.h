@@ -33,6 +33,10 @@ public:
 
     const std::list<ScanGroup>& scanGroups() const { return scanGroups_; }
     std::list<ScanGroup>& scanGroups() { return scanGroups_; }
+    // What a reader starts from: empty header fields and no scan groups. UV groups, traces and MRM
+    // transitions are left alone.
+    void clearHeaderAndScanGroups();
+
     // Appends a copy of `group` (a move when given a temporary) and returns the stored group.
     ScanGroup& appendScanGroup(const ScanGroup& group);
     ScanGroup& appendScanGroup(ScanGroup&& group);

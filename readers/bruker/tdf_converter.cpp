@@ -390,24 +390,10 @@ int32_t TdfConverter::uvMsRatio() const
     return d_->uvMsRatio;
 }
 
-namespace {
-
-void resetAcquisition(nolda::Acquisition& acquisition)
-{
-    acquisition.setName(QString());
-    acquisition.setSolution(0);
-    acquisition.setDevice(0);
-    acquisition.setMode(0);
-    acquisition.setIncubationTime(0.0);
-    acquisition.scanGroups().clear();
-}
-
-}  // namespace
-
 bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition, bool convertUV, int32_t solution,
                            int32_t mode, double acquisitionTime)
 {
-    resetAcquisition(acquisition);
+    acquisition.clearHeaderAndScanGroups();
     // The scans, groups and windows of an earlier acquisition are not this one's; only the id counter
     // runs on. (diaPASEF frames look their windows up in every mode, so stale ones would be used even
     // where none are loaded.)

@@ -182,16 +182,6 @@ bool convertScanGroup(TextLineReader& reader, nolda::Acquisition& acquisition)
     }
 }
 
-void resetAcquisition(nolda::Acquisition& acquisition)
-{
-    acquisition.setName(QString());
-    acquisition.setSolution(0);
-    acquisition.setDevice(0);
-    acquisition.setMode(0);
-    acquisition.setIncubationTime(0.0);
-    acquisition.scanGroups().clear();
-}
-
 }  // namespace
 
 CSVConverter::CSVConverter(QObject* parent) : QObject(parent) {}
@@ -202,7 +192,7 @@ bool CSVConverter::convert(const QString& path, nolda::Acquisition& acquisition,
                            int32_t mode, double acquisitionTime)
 {
     try {
-        resetAcquisition(acquisition);
+        acquisition.clearHeaderAndScanGroups();
         TextLineReader reader(path);
         if (!reader.open())
             throw QStringLiteral("Unable to open file %1").arg(path);

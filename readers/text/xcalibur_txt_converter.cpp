@@ -74,16 +74,6 @@ struct XCaliburTxtConverter::Reading {
 
 namespace {
 
-void resetAcquisition(nolda::Acquisition& acquisition)
-{
-    acquisition.setName(QString());
-    acquisition.setSolution(0);
-    acquisition.setDevice(0);
-    acquisition.setMode(0);
-    acquisition.setIncubationTime(0.0);
-    acquisition.scanGroups().clear();
-}
-
 // Applies one line of a scan block. Throws the message of a line whose value cannot be read.
 void readBlockLine(std::string_view line, ScanBlock& block, int& msLevel, nolda::Spectrum& profile,
                    nolda::SpectrumMap& points)
@@ -158,7 +148,7 @@ bool XCaliburTxtConverter::convert(const QString& path, nolda::Acquisition& acqu
         Reading reading(path);
         if (!reading.lines.open())
             throw QStringLiteral("Unable to open file %1").arg(path);
-        resetAcquisition(acquisition);
+        acquisition.clearHeaderAndScanGroups();
         reading.solution = solution;
         reading.device = device;
         reading.mode = mode;
