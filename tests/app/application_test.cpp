@@ -9,8 +9,8 @@
 #include "diag/progress.h"
 #include "model/exceptions.h"
 #include "platform/com/com.h"
-#include "qt_printers.h"
 #include "recording_console.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>

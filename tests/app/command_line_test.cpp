@@ -2,8 +2,8 @@
 #include "app/command_line.h"
 #include "app/logger.h"
 #include "app/usage_text.h"
-#include "qt_printers.h"
 #include "recording_console.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -10,9 +10,9 @@
 #include "app/write_output.h"
 #include "diag/exceptions.h"
 #include "diag/progress.h"
-#include "log_lines.h"
 #include "model/acquisition.h"
-#include "qt_printers.h"
+#include "support/log_capture.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +136,7 @@ protected:
     QString output;
     RunSettings settings;
     Application application;
-    LogLines log;
+    testsupport::LogCapture log;
 };
 
 TEST_F(DriverRun, ReadRadioFilterAndExport)
@@ -145,10 +145,10 @@ TEST_F(DriverRun, ReadRadioFilterAndExport)
     settings.radioMeasurement = testsupport::testDataDir() + "/radio/comma.csv";
     DriverSteps steps;
     steps.commonFilter = true;
-    ASSERT_TRUE(run(steps, filled)) << log.all.join('\n').toStdString();
-    EXPECT_TRUE(log.problems().isEmpty()) << log.problems().join('\n').toStdString();
-    EXPECT_TRUE(log.all.contains("INFO Signal filter threshold set to: 50"));
-    EXPECT_TRUE(log.all.contains("INFO Percent of full scans discarded equal to: 0.0"));
+    ASSERT_TRUE(run(steps, filled)) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.problemLines().isEmpty()) << log.problemLines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().contains("INFO Signal filter threshold set to: 50"));
+    EXPECT_TRUE(log.lines().contains("INFO Percent of full scans discarded equal to: 0.0"));
 
     // The fixed threshold drops the MS points at or below 50; the MS/MS scan is not a listed scan.
     EXPECT_EQ(queryRows(output,
@@ -173,7 +173,7 @@ TEST_F(DriverRun, WithoutRadioAndFilterStepsTheAcquisitionIsExportedAsRead)
     ASSERT_TRUE(run(steps, filled));
     EXPECT_EQ(queryValue(output, "SELECT count(*) FROM ms_specdata"), "4");
     EXPECT_EQ(queryValue(output, "SELECT count(*) FROM radio_acquisitions"), "0");
-    EXPECT_FALSE(log.all.join('\n').contains("Signal filter threshold"));
+    EXPECT_FALSE(log.lines().join('\n').contains("Signal filter threshold"));
 }
 
 TEST_F(DriverRun, FailuresOfEachStepEndWithTheirMessageAndNoDocument)
@@ -210,9 +210,9 @@ TEST_F(DriverRun, FailuresOfEachStepEndWithTheirMessageAndNoDocument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogLines caseLog;
+        testsupport::LogCapture caseLog;
         EXPECT_FALSE(runDriverSteps(&application, output, c.settings, DriverSteps(), c.read));
-        EXPECT_EQ(caseLog.problems(), c.problems);
+        EXPECT_EQ(caseLog.problemLines(), c.problems);
         EXPECT_FALSE(QFileInfo::exists(output));
     }
 }
@@ -222,8 +222,9 @@ TEST_F(DriverRun, TextDumpThatCannotBeWrittenFails)
     settings.outputFormat = RunSettings::TextOutput;
     output = dir.filePath("no/such/folder/out.txt");
     EXPECT_FALSE(run(DriverSteps(), filled));
-    EXPECT_EQ(log.problems(), (QStringList{"ERROR Unable to open file " + output, "ERROR Failed to export to text file",
-                                           "ERROR Error during output file exporting"}));
+    EXPECT_EQ(log.problemLines(),
+              (QStringList{"ERROR Unable to open file " + output, "ERROR Failed to export to text file",
+                           "ERROR Error during output file exporting"}));
 }
 
 TEST_F(DriverRun, ExceptionsOfTheReaderPassThrough)

@@ -1,6 +1,6 @@
 // The environment variables that override run settings at the start of a conversion.
 #include "app/environment_options.h"
-#include "diag/log_registry.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +44,6 @@ public:
 
 private:
     std::map<std::string, std::pair<bool, QByteArray>> saved_;
-};
-
-class Warnings : public kelt::log {
-public:
-    Warnings() { kelt::log::attach(this); }
-    void notify(LEVEL level, const std::string& message, int32_t) override
-    {
-        lines.push_back(std::to_string(level) + " " + message);
-    }
-    std::vector<std::string> lines;
 };
 
 RunSettings commandLineSettings(bool convertUV, int32_t method, double threshold, int32_t ratio)
@@ -102,7 +92,7 @@ TEST(EnvironmentOptions, VariablesOverrideTheCommandLineAllOrNothing)
          {{"VENTREL_OPTION_CONVERT_UV", "yes"}},
          commandLineSettings(true, kFixed, 0, 0),
          {true, kFixed, 0, 0},
-         "3 Unable to convert VENTREL_OPTION_CONVERT_UV value"},
+         "WARNING Unable to convert VENTREL_OPTION_CONVERT_UV value"},
         {"method auto wins over -f 500",
          {{"VENTREL_OPTION_FILTER_METHOD", "auto"}},
          commandLineSettings(false, kFixed, 500, 0),
@@ -119,27 +109,27 @@ TEST(EnvironmentOptions, VariablesOverrideTheCommandLineAllOrNothing)
           {"VENTREL_OPTION_CONVERT_UV", "1"}},
          commandLineSettings(false, kFixed, 250, 0),
          {false, kFixed, 250, 0},
-         "3 Unable to convert VENTREL_OPTION_FILTER_METHOD value"},
+         "WARNING Unable to convert VENTREL_OPTION_FILTER_METHOD value"},
         {"threshold and a bad ratio: the command line's threshold",
          {{"VENTREL_OPTION_FILTER_THRESHOLD", "1000"}, {"VENTREL_OPTION_UVMS_SCAN_RATIO", "abc"}},
          commandLineSettings(false, kFixed, 250, 1),
          {false, kFixed, 250, 1},
-         "3 Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
+         "WARNING Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
         {"empty ratio",
          {{"VENTREL_OPTION_UVMS_SCAN_RATIO", ""}},
          commandLineSettings(false, kFixed, 0, 4),
          {false, kFixed, 0, 4},
-         "3 Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
+         "WARNING Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
         {"ratio with trailing text",
          {{"VENTREL_OPTION_UVMS_SCAN_RATIO", "3x"}},
          commandLineSettings(false, kFixed, 0, 4),
          {false, kFixed, 0, 4},
-         "3 Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
+         "WARNING Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
         {"ratio as a decimal is not an integer",
          {{"VENTREL_OPTION_UVMS_SCAN_RATIO", "2.5"}},
          commandLineSettings(false, kFixed, 0, 4),
          {false, kFixed, 0, 4},
-         "3 Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
+         "WARNING Unable to convert VENTREL_OPTION_UVMS_SCAN_RATIO value"},
         {"all four at once",
          {{"VENTREL_OPTION_UVMS_SCAN_RATIO", "3"},
           {"VENTREL_OPTION_FILTER_THRESHOLD", "1e3"},
@@ -157,7 +147,7 @@ TEST(EnvironmentOptions, VariablesOverrideTheCommandLineAllOrNothing)
          {{"VENTREL_OPTION_FILTER_THRESHOLD", "nan"}},
          commandLineSettings(false, kFixed, 7, 0),
          {false, kFixed, 7, 0},
-         "3 Unable to convert VENTREL_OPTION_FILTER_THRESHOLD value"},
+         "WARNING Unable to convert VENTREL_OPTION_FILTER_THRESHOLD value"},
         {"text after a second = is not part of the value",
          {{"VENTREL_OPTION_UVMS_SCAN_RATIO", "5=x"}},
          commandLineSettings(false, kFixed, 0, 0),
@@ -171,7 +161,7 @@ TEST(EnvironmentOptions, VariablesOverrideTheCommandLineAllOrNothing)
     };
     for (const auto& c : cases) {
         ScopedEnvironment environment(c.environment);
-        Warnings warnings;
+        testsupport::LogCapture warnings;
         const RunSettings settings = applyEnvironment(c.commandLine);
         EXPECT_EQ(settings.convertUV, c.expected.convertUV) << c.what;
         EXPECT_EQ(settings.filterMethod, c.expected.method) << c.what;
@@ -180,21 +170,21 @@ TEST(EnvironmentOptions, VariablesOverrideTheCommandLineAllOrNothing)
         // Settings the environment does not name pass through.
         EXPECT_EQ(settings.mode, 3) << c.what;
         EXPECT_EQ(settings.customInfo.value("k"), QString("v")) << c.what;
-        const std::vector<std::string> expectedWarnings =
-            c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
-        EXPECT_EQ(warnings.lines, expectedWarnings) << c.what;
+        const QStringList expectedWarnings =
+            c.warning.empty() ? QStringList() : QStringList{QString::fromStdString(c.warning)};
+        EXPECT_EQ(warnings.lines(), expectedWarnings) << c.what;
     }
 }
 
 TEST(EnvironmentOptions, FirstFailureInEnvironmentOrderIsTheOneReported)
 {
     const RunSettings commandLine = commandLineSettings(false, kFixed, 0, 0);
-    Warnings warnings;
+    testsupport::LogCapture warnings;
     const RunSettings settings =
         applyEnvironment(commandLine, {"PATH=/bin", "VENTREL_OPTION_CONVERT_UV=1", "VENTREL_OPTION_FILTER_METHOD",
                                        "VENTREL_OPTION_UVMS_SCAN_RATIO=x", "=odd"});
     EXPECT_FALSE(settings.convertUV);
-    EXPECT_EQ(warnings.lines, std::vector<std::string>{"3 Unable to convert VENTREL_OPTION_FILTER_METHOD value"});
+    EXPECT_EQ(warnings.lines(), QStringList{"WARNING Unable to convert VENTREL_OPTION_FILTER_METHOD value"});
 }
 
 }  // namespace

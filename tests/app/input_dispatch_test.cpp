@@ -4,8 +4,8 @@
 #include "app/input_dispatch.h"
 #include "app/conversion_checks.h"
 #include "app/working_settings.h"
-#include "log_lines.h"
-#include "qt_printers.h"
+#include "support/log_capture.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -210,12 +210,12 @@ TEST(WorkingSettings, EnvironmentOverridesTheCommandLineAndABadValueCancelsIt)
     commandLine.filterThreshold = 500.0;
     commandLine.scanRateMode = RunSettings::AutomaticScanRate;
 
-    LogLines log;
+    testsupport::LogCapture log;
     const RunSettings overridden = workingSettings(commandLine, {"VENTREL_OPTION_FILTER_METHOD=auto"});
     EXPECT_EQ(overridden.filterMethod, RunSettings::AutomaticThreshold);
     EXPECT_EQ(overridden.filterThreshold, 500.0);
     EXPECT_EQ(overridden.scanRateBase, 201.7);
-    EXPECT_TRUE(log.all.isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 
     const RunSettings cancelled =
         workingSettings(commandLine, {"VENTREL_OPTION_FILTER_METHOD=auto", "VENTREL_OPTION_CONVERT_UV=yes"});
@@ -224,7 +224,7 @@ TEST(WorkingSettings, EnvironmentOverridesTheCommandLineAndABadValueCancelsIt)
     // The automatic rate does not come from the environment: it stays.
     EXPECT_EQ(cancelled.scanRateBase, 201.7);
     EXPECT_EQ(cancelled.scanRateLogCoefficient, -45.6);
-    EXPECT_EQ(log.all, QStringList{"WARNING Unable to convert VENTREL_OPTION_CONVERT_UV value"});
+    EXPECT_EQ(log.lines(), QStringList{"WARNING Unable to convert VENTREL_OPTION_CONVERT_UV value"});
 }
 
 }  // namespace

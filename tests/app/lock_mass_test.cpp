@@ -2,8 +2,8 @@
 // holds drift (ion-mobility) files.
 #include "app/lock_mass.h"
 #include "app/drift_files.h"
-#include "log_lines.h"
-#include "qt_printers.h"
+#include "support/log_capture.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +36,9 @@ protected:
 TEST_F(RawDirectory, GivenLockMassWins)
 {
     writeExternInf("Polarity\t\t\tES-Negative\n");
-    LogLines log;
+    testsupport::LogCapture log;
     EXPECT_EQ(resolve(785.8426), 785.8426);
-    EXPECT_EQ(log.all, QStringList{"INFO Preset lock mass: 785.843"});
+    EXPECT_EQ(log.lines(), QStringList{"INFO Preset lock mass: 785.843"});
 }
 
 TEST_F(RawDirectory, LockMassFromPolarityAndElectronMassAdjustment)
@@ -66,17 +66,17 @@ TEST_F(RawDirectory, LockMassFromPolarityAndElectronMassAdjustment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeExternInf(c.content);
-        LogLines log;
+        testsupport::LogCapture log;
         EXPECT_EQ(resolve(), c.expected);
-        EXPECT_EQ(log.all, (QStringList{"INFO Preset lock mass: 0", "INFO Lock mass used: " + c.used}));
+        EXPECT_EQ(log.lines(), (QStringList{"INFO Preset lock mass: 0", "INFO Lock mass used: " + c.used}));
     }
 }
 
 TEST_F(RawDirectory, WithoutExternInfThePositiveMassIsUsed)
 {
-    LogLines log;
+    testsupport::LogCapture log;
     EXPECT_EQ(resolve(), 556.2771);
-    EXPECT_EQ(log.all, (QStringList{"INFO Preset lock mass: 0", "INFO Lock mass used: 556.2771"}));
+    EXPECT_EQ(log.lines(), (QStringList{"INFO Preset lock mass: 0", "INFO Lock mass used: 556.2771"}));
     // Nor is a folder of that name read.
     ASSERT_TRUE(QDir(dir.path()).mkdir("_extern.inf"));
     EXPECT_EQ(resolve(), 556.2771);

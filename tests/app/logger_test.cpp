@@ -2,8 +2,8 @@
 #include "app/logger.h"
 #include "diag/log.h"
 #include "diag/progress.h"
-#include "qt_printers.h"
 #include "recording_console.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

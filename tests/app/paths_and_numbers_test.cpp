@@ -1,7 +1,7 @@
 // Path normalisation per platform separator, and numbers read like the C library whatever the locale.
 #include "app/c_numbers.h"
 #include "app/path_normalisation.h"
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // the largest frame the reader accepts.
 #include "tdf_test_support.h"
 
-#include "app/qt_printers.h"
 #include "model/enumerations.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

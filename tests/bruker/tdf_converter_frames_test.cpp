@@ -4,8 +4,8 @@
 // progress signals.
 #include "tdf_test_support.h"
 
-#include "app/qt_printers.h"
 #include "model/enumerations.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // energy 0; and a diaPASEF window table that cannot be read, which the conversion survives.
 #include "tdf_test_support.h"
 
-#include "app/qt_printers.h"
 #include "model/acquisition.h"
 #include "model/enumerations.h"
 #include "readers/bruker/tdf_converter.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -14,14 +14,13 @@
 
 namespace tdftest {
 
-std::vector<std::string> LogCapture::at(LEVEL level) const
+std::vector<std::string> standardStrings(const QStringList& texts)
 {
-    std::vector<std::string> texts;
-    for (const auto& message : messages) {
-        if (message.first == level)
-            texts.push_back(message.second);
-    }
-    return texts;
+    std::vector<std::string> strings;
+    strings.reserve(texts.size());
+    for (const QString& text : texts)
+        strings.push_back(text.toStdString());
+    return strings;
 }
 
 tdfgen::FramePeaks framePeaks(uint32_t scans, std::vector<TofPeak> peaks)
@@ -127,7 +126,7 @@ Conversion convertAndExport(orvo::TdfConverter& converter, const QString& direct
                             const QString& document)
 {
     Conversion result;
-    result.capture = std::make_shared<LogCapture>();
+    result.capture = std::make_shared<testsupport::LogCapture>();
     result.document = document;
     nolda::Acquisition acquisition;
     // A context object of this call's own: the connections to `result` end with it.

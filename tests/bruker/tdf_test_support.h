@@ -2,7 +2,7 @@
 // conversion through TdfConverter exported into an LC/MS document, and reading that document back.
 #pragma once
 
-#include "diag/log_registry.h"
+#include "support/log_capture.h"
 #include "tools/tdf_generator/tdf_writer.h"
 
 #include <QString>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 namespace orvo {
@@ -19,17 +18,6 @@ class TdfConverter;
 }
 
 namespace tdftest {
-
-// Collects the messages logged while it exists.
-class LogCapture : public kelt::log {
-public:
-    LogCapture() { kelt::log::attach(this); }
-    void notify(LEVEL level, const std::string& message, int32_t) override { messages.emplace_back(level, message); }
-    // The messages of one level, in order.
-    std::vector<std::string> at(LEVEL level) const;
-
-    std::vector<std::pair<LEVEL, std::string>> messages;
-};
 
 // A peak given by TOF index: (scan, TOF index, intensity).
 using TofPeak = std::tuple<uint32_t, uint32_t, uint32_t>;
@@ -43,18 +31,21 @@ tdfgen::FrameInfo frameInfo(tdfgen::MsMsType type, double seconds, char polarity
 void addPrecursor(tdfgen::TdfWriter& writer, int64_t frame, int64_t id, double mz, uint32_t scanBegin, uint32_t scanEnd,
                   double scanNumber, int64_t parent, double collisionEnergy = 25.0);
 
+// The texts as std::string, which the reader tests compare with.
+std::vector<std::string> standardStrings(const QStringList& texts);
+
 // What a conversion left: its result, what it logged, and the document it was exported to.
 struct Conversion {
     bool ok = false;
-    std::shared_ptr<LogCapture> capture;
+    std::shared_ptr<testsupport::LogCapture> capture;
     QString document;
     std::vector<unsigned> advanced;  // positions of convertAdvanced
     QStringList started;             // "message|steps" of convertStarted
     int finished = 0;                // convertFinished count
 
-    std::vector<std::string> errors() const { return capture->at(kelt::log::ERROR); }
-    std::vector<std::string> warnings() const { return capture->at(kelt::log::WARNING); }
-    std::vector<std::string> infos() const { return capture->at(kelt::log::INFO); }
+    std::vector<std::string> errors() const { return standardStrings(capture->errors()); }
+    std::vector<std::string> warnings() const { return standardStrings(capture->warnings()); }
+    std::vector<std::string> infos() const { return standardStrings(capture->infos()); }
     QStringList rows(const QString& sql) const;
     QString value(const QString& sql) const;
     // The rows of `sql` as numbers with all their digits.

@@ -1,8 +1,8 @@
 // CSV spectra files converted by the built program and read back from the document: the synthetic
 // eight-scan DDS layout, the MS/MS scan under the apex scan, the run settings stored with the
 // acquisition, the reader's warnings and failures as a user sees them, and the bundled sample.
-#include "app/qt_printers.h"
 #include "conversion_support.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>

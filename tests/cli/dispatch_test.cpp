@@ -1,8 +1,8 @@
 // The dispatch of an input to its reader, end to end: for each kind of input the exit status, the
 // messages a user sees and whether an output was written; then the output options (-o TXT, -a, -i)
 // and the refusal to write the output over an input.
-#include "app/qt_printers.h"
 #include "conversion_support.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The built program end to end: what it prints on each stream, its exit status and its log file.
-#include "app/qt_printers.h"
 #include "conversion_support.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

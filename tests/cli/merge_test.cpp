@@ -1,7 +1,7 @@
 // SQLITE_MERGE from the command line: documents converted by the program merged into one, every
 // reference of the second document shifted past the first; failures end with status 1.
-#include "app/qt_printers.h"
 #include "conversion_support.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

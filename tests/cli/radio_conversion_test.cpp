@@ -1,7 +1,7 @@
 // Radio traces attached with -M to an Xcalibur text conversion and read back from the document's radio
 // tables; radio files that cannot be read fail the whole conversion before anything is written.
-#include "app/qt_printers.h"
 #include "conversion_support.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QFileInfo>

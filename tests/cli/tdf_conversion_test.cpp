@@ -3,7 +3,8 @@
 // the vendor's values: m/z within 0.01 ppm, 1/K0 (no pressure compensation; the document stores
 // K0 = 1/(1/K0) as the chunk ends) within 1e-6 relative, raw intensities equal, and every peak of the
 // vendor export found. The worst deviations are printed.
-#include "app/qt_printers.h"
+#include "support/qt_printers.h"
+#include "support/tdf_reference_data.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,11 @@
 
 namespace {
 
+using testsupport::ppm;
 using testsupport::queryRows;
 using testsupport::queryValue;
+using testsupport::readCsv;
+using testsupport::tdfData;
 
 struct ProgramRun {
     int status = -1;
@@ -55,32 +58,6 @@ ProgramRun ventrel(const QStringList& args)
             run.steps << line;
     }
     return run;
-}
-
-QString tdfData(const QString& name)
-{
-    return testsupport::sharedDataDir() + "/tdf/" + name;
-}
-
-std::vector<QStringList> readCsv(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    std::vector<QStringList> rows;
-    QTextStream in(&file);
-    in.readLine();  // header
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (!line.isEmpty())
-            rows.push_back(line.split(','));
-    }
-    return rows;
-}
-
-double ppm(double value, double reference)
-{
-    return std::fabs(value - reference) / reference * 1e6;
 }
 
 // The points of a document by frame and mobility scan, read with full precision.

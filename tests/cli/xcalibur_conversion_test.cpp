@@ -1,11 +1,11 @@
 // Xcalibur text exports converted by the built program: scans and MS/MS scans read back from the
 // document, the failures of the reader and of the export, and the common filter step the driver runs
 // (fixed and automatic thresholds from the command line and the environment, the automatic scan rate).
-#include "app/qt_printers.h"
 #include "conversion_support.h"
 #include "model/acquisition.h"
 #include "processing/ms_auto_filterer.h"
 #include "readers/text/xcalibur_txt_converter.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

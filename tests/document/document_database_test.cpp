@@ -17,7 +17,7 @@
 #include <cmath>
 #include <limits>
 
-using documenttest::LogCapture;
+using testsupport::LogCapture;
 using testsupport::queryRows;
 using testsupport::queryValue;
 

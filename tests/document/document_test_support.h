@@ -1,57 +1,14 @@
-// Helpers of the document tests: a captured log, fresh temporary documents, and a document built
-// with a few raw SQL statements.
+// Helpers of the document tests: fresh temporary documents, and a document built with a few raw SQL
+// statements. What the code under test logs is captured with testsupport::LogCapture.
 #pragma once
 
-#include "diag/log_registry.h"
+#include "support/log_capture.h"
+#include "support/qt_printers.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <ostream>
-#include <utility>
-#include <vector>
-
-// Readable texts in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << "{\n";
-    for (const QString& text : texts)
-        *out << "  \"" << text.toStdString() << "\"\n";
-    *out << "}";
-}
 
 namespace documenttest {
-
-// Records every message dispatched through the log registry while it lives.
-class LogCapture : public kelt::log {
-public:
-    LogCapture() { kelt::log::attach(this); }
-    void notify(LEVEL level, const std::string& message, int32_t) override
-    {
-        entries.emplace_back(level, QString::fromStdString(message));
-    }
-    // The messages logged at `level`, in order.
-    QStringList at(LEVEL level) const
-    {
-        QStringList messages;
-        for (const auto& [entryLevel, message] : entries)
-            if (entryLevel == level)
-                messages << message;
-        return messages;
-    }
-    QStringList all() const
-    {
-        QStringList messages;
-        for (const auto& entry : entries)
-            messages << entry.second;
-        return messages;
-    }
-    std::vector<std::pair<LEVEL, QString>> entries;
-};
 
 // Runs raw statements on a document file with the sqlite3 library (independent of the code under test);
 // throws on failure.

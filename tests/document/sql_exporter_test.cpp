@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-using documenttest::LogCapture;
+using testsupport::LogCapture;
 using testsupport::queryRows;
 using testsupport::queryValue;
 

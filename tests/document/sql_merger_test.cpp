@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <map>
 
-using documenttest::LogCapture;
+using testsupport::LogCapture;
 using testsupport::queryRows;
 using testsupport::queryValue;
 
@@ -337,7 +337,7 @@ TEST_F(SQLMergerTest, LayoutsBeforeSaturatedPointsMerge)
     documenttest::executeSql(a, downgrade);
     documenttest::executeSql(b, downgrade);
     LogCapture log;
-    ASSERT_TRUE(merger.mergeDocuments({a, b}, out)) << log.all().join('\n').toStdString();
+    ASSERT_TRUE(merger.mergeDocuments({a, b}, out)) << log.texts().join('\n').toStdString();
     const int scansInA = largestId(a, "scans").toInt();
     const int pointsInA = largestId(a, "ms_specdata").toInt();
     EXPECT_EQ(queryRows(out, QString("SELECT id - %1, scan_id - %2, mz, signal FROM ms_specdata WHERE id > %1 ORDER BY "

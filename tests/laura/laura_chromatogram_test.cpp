@@ -1,7 +1,7 @@
 // The stand-in server objects: what each operation hands out, its own failure codes, injected failures
 // and the refusal of files that are not stores.
 #include "platform/laura/laura_chromatogram.h"
-#include "diag/log_registry.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +11,9 @@
 #include <functional>
 
 using namespace laura;
+using testsupport::LogCapture;
 
 namespace {
-
-class LogCapture : public kelt::log {
-public:
-    LogCapture() { attach(this); }
-    void notify(LEVEL level, const std::string& message, int32_t) override { entries.emplace_back(level, message); }
-    std::vector<std::pair<LEVEL, std::string>> entries;
-};
 
 constexpr HRESULT failCode = static_cast<HRESULT>(0x80004005u);
 
@@ -252,8 +246,8 @@ TEST_F(LauraChromatogram, UnusableFilesAreNotLoadedAndTheReasonIsLogged)
         EXPECT_EQ(chromatogram->loadFromFile(c.path.toStdU16String(), loaded), resultOk);
         EXPECT_EQ(loaded, variantFalse);
         ASSERT_EQ(capture.entries.size(), 1u) << c.reason;
-        EXPECT_EQ(capture.entries[0].first, kelt::log::ERROR);
-        const std::string& message = capture.entries[0].second;
+        EXPECT_EQ(capture.entries[0].level, kelt::log::ERROR);
+        const std::string message = capture.entries[0].text.toStdString();
         EXPECT_EQ(message.rfind("Unable to load Laura file '" + c.path.toStdString() + "': ", 0), 0u) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }

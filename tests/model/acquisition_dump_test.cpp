@@ -1,9 +1,10 @@
 // The text dump: exact lines for a small acquisition, the Abort cases and the unopenable file.
 #include "model/acquisition_dump.h"
 
-#include "diag/log_registry.h"
 #include "model/acquisition.h"
 #include "model/exceptions.h"
+#include "model_test_support.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -13,28 +14,11 @@
 #include <sstream>
 
 using namespace nolda;
+using modeltest::abortText;
+using modeltest::ForeignScan;
+using testsupport::LogCapture;
 
 namespace {
-
-// Collects what is logged while it lives.
-class LogCapture : public kelt::log {
-public:
-    LogCapture() { attach(this); }
-    void notify(LEVEL level, const std::string& message, int32_t) override { entries.emplace_back(level, message); }
-    std::vector<std::pair<LEVEL, std::string>> entries;
-};
-
-class ForeignScan : public ScanBase {
-public:
-    ScanBase* parent() const override { return nullptr; }
-    const MSMSScanList& children() const override { return children_; }
-    MSMSScanList& children() override { return children_; }
-    void setParent(ScanBase*) override {}
-    void addChild(MSMSScan* child) override { children_.emplace_back(child); }
-
-private:
-    MSMSScanList children_;
-};
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -50,16 +34,6 @@ std::string dumpText(const Acquisition& acquisition)
     std::ostringstream out;
     printAcquisition(out, acquisition);
     return out.str();
-}
-
-std::string abortText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Abort& e) {
-        return e.what();
-    }
-    return "no abort";
 }
 
 void expectSameLines(const std::string& actual, const std::string& expected)
@@ -267,8 +241,8 @@ TEST(AcquisitionDump, UnopenableFileIsLoggedAndFails)
     LogCapture capture;
     EXPECT_FALSE(writeAcquisitionDump(smallAcquisition(), path));
     ASSERT_EQ(capture.entries.size(), 1u);
-    EXPECT_EQ(capture.entries[0].first, kelt::log::ERROR);
-    EXPECT_EQ(capture.entries[0].second, ("Unable to open file " + path).toStdString());
+    EXPECT_EQ(capture.entries[0].level, kelt::log::ERROR);
+    EXPECT_EQ(capture.entries[0].text, "Unable to open file " + path);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -280,8 +254,8 @@ TEST(AcquisitionDump, FailedWritingIsLoggedAndFails)
     LogCapture capture;
     EXPECT_FALSE(writeAcquisitionDump(smallAcquisition(), path));
     ASSERT_EQ(capture.entries.size(), 1u);
-    EXPECT_EQ(capture.entries[0].first, kelt::log::ERROR);
-    EXPECT_EQ(capture.entries[0].second, "Unable to write file /dev/full");
+    EXPECT_EQ(capture.entries[0].level, kelt::log::ERROR);
+    EXPECT_EQ(capture.entries[0].text, "Unable to write file /dev/full");
 }
 
 TEST(AcquisitionDump, OutOfRangeValuesAndForeignScansAbort)

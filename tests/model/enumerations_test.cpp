@@ -1,20 +1,13 @@
 #include "model/enumerations.h"
 #include "model/exceptions.h"
+#include "model_test_support.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string abortText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const nolda::Abort& e) {
-        return e.what();
-    }
-    return "no abort";
-}
+using modeltest::abortText;
 
 TEST(Enumerations, ParsesExactTextsOnly)
 {

@@ -3,11 +3,14 @@
 #include "model/acquisition.h"
 #include "model/exceptions.h"
 #include "model/spectrum_map.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 
 using namespace nolda;
+using modeltest::abortText;
+using modeltest::ForeignScan;
 
 namespace {
 
@@ -17,29 +20,6 @@ struct CountedMSMSScan : MSMSScan {
     ~CountedMSMSScan() override { ++*deaths_; }
     int* deaths_;
 };
-
-// A scan of a type the model does not know.
-class ForeignScan : public ScanBase {
-public:
-    ScanBase* parent() const override { return nullptr; }
-    const MSMSScanList& children() const override { return children_; }
-    MSMSScanList& children() override { return children_; }
-    void setParent(ScanBase*) override {}
-    void addChild(MSMSScan* child) override { children_.emplace_back(child); }
-
-private:
-    MSMSScanList children_;
-};
-
-std::string abortText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Abort& e) {
-        return e.what();
-    }
-    return "no abort";
-}
 
 void attach(ScanBase& parent, MSMSScan* child)
 {

@@ -1,8 +1,8 @@
 #include "processing/centroiding.h"
-#include "log_capture.h"
 #include "processing/centroiding_steps.h"
 #include "processing/peak_centroid.h"
 #include "processing/vec_sda_smoother.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -285,15 +285,15 @@ TEST(Centroid, FlatProfileAndEmptyInputGiveNothing)
 
 TEST(Centroid, UnsortedInputIsReportedAndGivesNothing)
 {
-    LogCapture log;
+    testsupport::LogCapture log;
     SpectrumMap output;
     output.set(1.0, 1.0f);
     orvo::centroid(spectrumOf({{100.0, 1}, {100.01, 50}, {100.02, 90}, {100.015, 50}, {100.03, 1}}), output, true,
                    false, 20.0);
     EXPECT_TRUE(output.isEmpty());
-    ASSERT_EQ(log.messages.size(), 1u);
-    EXPECT_EQ(log.messages[0].first, kelt::log::ERROR);
-    EXPECT_EQ(log.messages[0].second, "Unable to perform centroiding: Peaks not sorted by m/z");
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].level, kelt::log::ERROR);
+    EXPECT_EQ(log.entries[0].text, "Unable to perform centroiding: Peaks not sorted by m/z");
 }
 
 TEST(Centroid, ProfileRepeatingAnMzStillGivesItsPeak)

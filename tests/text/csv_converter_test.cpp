@@ -4,12 +4,13 @@
 #include "readers/text/csv_line_splitter.h"
 
 #include "diag/exceptions.h"
-#include "diag/log_registry.h"
 #include "model/acquisition.h"
 #include "model/scan.h"
 #include "model/scan_group.h"
 #include "processing/centroiding.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
+#include "text_test_support.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -21,30 +22,11 @@
 
 namespace {
 
+using testsupport::LogCapture;
+using testsupport::LogEntry;
 using testsupport::testDataDir;
-using Points = std::vector<std::pair<double, float>>;
-
-struct LogEntry {
-    kelt::log::LEVEL level;
-    QString text;
-    bool operator==(const LogEntry& other) const { return level == other.level && text == other.text; }
-};
-
-std::ostream& operator<<(std::ostream& out, const LogEntry& entry)
-{
-    return out << "[" << entry.level << "] " << entry.text.toStdString();
-}
-
-// Collects what is logged while it lives.
-class LogCapture : public kelt::log {
-public:
-    LogCapture() { attach(this); }
-    void notify(LEVEL level, const std::string& message, int32_t) override
-    {
-        entries.push_back({level, QString::fromStdString(message)});
-    }
-    std::vector<LogEntry> entries;
-};
+using texttest::Points;
+using texttest::pointsOf;
 
 struct Conversion {
     bool ok = false;
@@ -68,14 +50,6 @@ Conversion convertFile(const QString& path, int32_t mode = nolda::Mode::DDS)
 QString fixture(const QString& name)
 {
     return testDataDir() + "/csv/" + name;
-}
-
-Points pointsOf(const nolda::Spectrum& spectrum)
-{
-    Points points;
-    for (const nolda::SpectrumPoint& point : spectrum)
-        points.emplace_back(point.mz, point.signal);
-    return points;
 }
 
 Points scaled(const Points& points, float factor)

@@ -1,8 +1,9 @@
 // CSVRadioConverter: separators, time forms, the one "Undefined" trace, its logged lines and failures.
 #include "readers/text/csv_radio_converter.h"
 
-#include "radio_log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
+#include "text_test_support.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -11,18 +12,15 @@
 #include <vector>
 
 using orvo::CSVRadioConverter;
-using Points = std::vector<std::pair<double, float>>;
+using testsupport::LogCapture;
+using texttest::Points;
+using texttest::pointsOf;
 
 namespace {
 
 QString fixture(const char* name)
 {
     return testsupport::testDataDir() + "/radio/" + name;
-}
-
-Points pointsOf(const nolda::Trace& trace)
-{
-    return Points(trace.points().begin(), trace.points().end());
 }
 
 // The one trace of a successful conversion, checked for its name and the radio name.
@@ -117,7 +115,7 @@ TEST_F(CSVRadioText, ReadsTimesAndCounts)
 
 TEST_F(CSVRadioText, LogsEachDetectedRowThenEachSavedPoint)
 {
-    RadioLogCapture capture;
+    LogCapture capture;
     convertOk(write("1.5,200\n2:3,300\n"));
     EXPECT_EQ(capture.at(kelt::log::INFO),
               QStringList({"detected first time: '1.5' and count: '200'", "detected time: '2:3' and count: '300'",
@@ -169,7 +167,7 @@ TEST_F(CSVRadioText, FailuresAreLoggedAndAppendNothing)
         {empty, {QStringLiteral("Radio file is empty: '%1'").arg(empty)}},
     };
     for (const auto& c : cases) {
-        RadioLogCapture capture;
+        LogCapture capture;
         nolda::TraceAcquisition radio;
         CSVRadioConverter converter;
         EXPECT_FALSE(converter.convert(c.path, radio)) << c.path.toStdString();
@@ -178,9 +176,9 @@ TEST_F(CSVRadioText, FailuresAreLoggedAndAppendNothing)
         EXPECT_EQ(capture.problems(), c.problems) << c.path.toStdString();
         // Reasons are errors; only "empty values" is a warning.
         for (const auto& entry : capture.entries) {
-            if (entry.first >= kelt::log::WARNING) {
-                EXPECT_EQ(entry.first, entry.second == "empty values" ? kelt::log::WARNING : kelt::log::ERROR)
-                    << entry.second.toStdString();
+            if (entry.level >= kelt::log::WARNING) {
+                EXPECT_EQ(entry.level, entry.text == "empty values" ? kelt::log::WARNING : kelt::log::ERROR)
+                    << entry.text.toStdString();
             }
         }
     }

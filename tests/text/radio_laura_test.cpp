@@ -3,8 +3,9 @@
 #include "readers/text/idispatch_exception.h"
 #include "readers/text/laura_raw_converter.h"
 
-#include "radio_log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_support.h"
+#include "text_test_support.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -13,7 +14,9 @@
 #include <vector>
 
 using orvo::LauraRawConverter;
-using Points = std::vector<std::pair<double, float>>;
+using testsupport::LogCapture;
+using texttest::Points;
+using texttest::pointsOf;
 
 namespace {
 
@@ -22,15 +25,10 @@ QString fixture(const char* name)
     return testsupport::testDataDir() + "/radio/" + name;
 }
 
-Points pointsOf(const nolda::Trace& trace)
-{
-    return Points(trace.points().begin(), trace.points().end());
-}
-
 struct Conversion {
     bool ok = false;
     nolda::TraceAcquisition radio;
-    RadioLogCapture log;
+    LogCapture log;
 };
 
 void convert(const QString& path, Conversion& result)

@@ -3,12 +3,12 @@
 // the vendor export found; and every frame of each acquisition decodes and agrees with its Frames row.
 // The largest deviations seen are printed (docs/timsdata.md quotes them).
 #include "platform/timsdata/timsdata.h"
+#include "support/tdf_reference_data.h"
 #include "support/test_support.h"
 #include "timsdata_test_support.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +19,9 @@ using namespace timsdatatest;
 
 namespace {
 
-QString tdfData(const QString& name)
-{
-    return testsupport::sharedDataDir() + "/tdf/" + name;
-}
+using testsupport::ppm;
+using testsupport::readCsv;
+using testsupport::tdfData;
 
 // An open acquisition, closed on every way out of a test.
 class OpenAcquisition {
@@ -60,27 +59,6 @@ private:
     QString path_;
     uint64_t handle_;
 };
-
-std::vector<QStringList> readCsv(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    std::vector<QStringList> rows;
-    QTextStream in(&file);
-    in.readLine();  // header
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (!line.isEmpty())
-            rows.push_back(line.split(','));
-    }
-    return rows;
-}
-
-double ppm(double value, double reference)
-{
-    return std::fabs(value - reference) / reference * 1e6;
-}
 
 struct DecodedPeak {
     double mz;

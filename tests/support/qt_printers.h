@@ -1,4 +1,4 @@
-// Readable GoogleTest failure messages for Qt strings.
+// Readable GoogleTest failure messages for Qt strings (the default prints their bytes).
 #pragma once
 
 #include <QString>
