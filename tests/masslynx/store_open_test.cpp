@@ -3,7 +3,6 @@
 #include "raw_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -12,18 +11,6 @@ namespace {
 
 const char* minimalDescription =
     R"({"functions": [{"type": "TOF MS", "scans": [{"rt": 1.0, "masses": [100], "intensities": [5]}]}]})";
-
-void execSql(const QString& storePath, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(storePath.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << message;
-}
 
 QString storeOf(const RawFixture& fixture)
 {
@@ -131,7 +118,7 @@ TEST(MassLynxStoreOpen, DamagedStoresFailAtOpenWithTheirReason)
         SCOPED_TRACE(c.name);
         RawFixture fixture(minimalDescription);
         if (c.sql)
-            execSql(storeOf(fixture), c.sql);
+            testsupport::execSql(storeOf(fixture), c.sql);
         else
             testsupport::writeTextFile(storeOf(fixture), "this is plain text, not a store");
         const auto [code, message] = openFailure(fixture.pathText());

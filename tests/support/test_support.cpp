@@ -1,11 +1,11 @@
 #include "test_support.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace testsupport {
@@ -50,13 +50,25 @@ ProcessResult runProgram(const QString& program, const QStringList& args, const 
     return result;
 }
 
-QString ventrelBinary() { return QStringLiteral(VENTREL_BINARY); }
+QString ventrelBinary()
+{
+    return QStringLiteral(VENTREL_BINARY);
+}
 
-QString toolPath(const QString& toolName) { return QStringLiteral(VENTREL_TOOLS_DIR) + "/" + toolName; }
+QString toolPath(const QString& toolName)
+{
+    return QStringLiteral(VENTREL_TOOLS_DIR) + "/" + toolName;
+}
 
-QString sourceDir() { return QStringLiteral(VENTREL_SOURCE_DIR); }
+QString sourceDir()
+{
+    return QStringLiteral(VENTREL_SOURCE_DIR);
+}
 
-QString testDataDir() { return sourceDir() + "/tests/data"; }
+QString testDataDir()
+{
+    return sourceDir() + "/tests/data";
+}
 
 QString sharedDataDir()
 {
@@ -91,6 +103,22 @@ QStringList queryRows(const QString& dbPath, const QString& sql)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return rows;
+}
+
+void execSql(const QString& dbPath, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(dbPath.toUtf8().constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + dbPath.toStdString());
+    }
+    char* error = nullptr;
+    const int result = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (result != SQLITE_OK)
+        throw std::runtime_error("cannot run '" + sql.toStdString() + "': " + message);
 }
 
 QString queryValue(const QString& dbPath, const QString& sql)

@@ -3,18 +3,18 @@
 #pragma once
 
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-#include <QProcessEnvironment>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
 struct ProcessResult {
-    int status = -1;      // exit status, or -1 when the program crashed or could not start
-    QString out;          // standard output
-    QString err;          // standard error
+    int status = -1;  // exit status, or -1 when the program crashed or could not start
+    QString out;      // standard output
+    QString err;      // standard error
     QStringList outLines() const;
     QStringList errLines() const;
 };
@@ -37,6 +37,9 @@ QString sharedDataDir();
 // Rows of a SELECT on an SQLite file, each row the column texts joined by '|' (NULL as "NULL").
 // Uses the sqlite3 C library directly, so it is independent of the code under test.
 QStringList queryRows(const QString& dbPath, const QString& sql);
+// Runs an SQL script on an SQLite file (to damage a fixture on purpose); throws std::runtime_error with
+// SQLite's message when it fails.
+void execSql(const QString& dbPath, const QString& sql);
 // The single value of a SELECT that gives one row and one column.
 QString queryValue(const QString& dbPath, const QString& sql);
 
@@ -48,9 +51,8 @@ void writeTextFile(const QString& path, const QString& text);
 }  // namespace testsupport
 
 // Skips the current test with a message when the shared real data is absent.
-#define VENTREL_REQUIRE_SHARED_DATA(sub)                                                      \
-    do {                                                                                      \
-        if (testsupport::sharedDataDir().isEmpty() ||                                         \
-            !QFileInfo::exists(testsupport::sharedDataDir() + "/" + (sub)))                   \
-            GTEST_SKIP() << "shared data folder absent: ../shared/data/" << (sub);            \
+#define VENTREL_REQUIRE_SHARED_DATA(sub)                                                                              \
+    do {                                                                                                              \
+        if (testsupport::sharedDataDir().isEmpty() || !QFileInfo::exists(testsupport::sharedDataDir() + "/" + (sub))) \
+            GTEST_SKIP() << "shared data folder absent: ../shared/data/" << (sub);                                    \
     } while (0)

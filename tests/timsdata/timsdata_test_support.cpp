@@ -1,6 +1,7 @@
 #include "timsdata_test_support.h"
 
-#include <sqlite3.h>
+#include "support/test_support.h"
+
 #include <QFile>
 #include <stdexcept>
 
@@ -54,19 +55,7 @@ FrameImage readImage(uint64_t handle, int64_t frame, uint32_t scanBegin, uint32_
 
 void executeSql(const QString& directory, const QString& sql)
 {
-    sqlite3* db = nullptr;
-    const QByteArray path = (directory + "/analysis.tdf").toUtf8();
-    if (sqlite3_open(path.constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("cannot open " + path.toStdString());
-    }
-    char* message = nullptr;
-    const int status = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
-    const std::string reason = message ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    if (status != SQLITE_OK)
-        throw std::runtime_error("cannot run '" + sql.toStdString() + "': " + reason);
+    testsupport::execSql(directory + "/analysis.tdf", sql);
 }
 
 void overwriteBytes(const QString& path, uint64_t offset, const std::vector<uint8_t>& bytes)
