@@ -1,12 +1,17 @@
-// Waters MassLynx raw directories, plain and ion mobility. The readers are not part of this build
-// yet: the drivers check the mode, which chooses the reader, and then fail with a clear message.
-// When the readers land, each read step creates its reader (WatersSDKMSeRawConverter for MSE and MRM,
-// WatersSDKDDARawConverter for DDS, WatersSDKMSMSRawConverter for MSMS, WatersIMSDKMSeRawConverter for
-// ion mobility), connects it, hands it the settings with the lock mass from resolveLockMass, converts,
-// and logs the reader's filter results.
+// Waters MassLynx raw directories, plain and ion mobility. The mode chooses the reader: MSE and MRM
+// WatersSDKMSeRawConverter, DDS WatersSDKDDARawConverter, MSMS WatersSDKMSMSRawConverter. Each gets the
+// run's settings with the lock mass from resolveLockMass, converts, and its own filter results are
+// logged. A -M digit names the directory's analog channel holding the radio trace, which the reader
+// reads itself. The ion-mobility reader (WatersIMSDKMSeRawConverter) is not part of this build yet.
+#include "app/application.h"
 #include "app/driver_steps.h"
 #include "app/drivers.h"
+#include "app/lock_mass.h"
+#include "app/signal_filter_step.h"
 #include "model/enumerations.h"
+#include "readers/waters/waters_sdk_dda_raw_converter.h"
+#include "readers/waters/waters_sdk_mse_raw_converter.h"
+#include "readers/waters/waters_sdk_msms_raw_converter.h"
 
 namespace {
 
@@ -16,19 +21,89 @@ namespace {
     throw QStringLiteral("Unexpected Acquisition mode: %1").arg(nolda::modeText(mode));
 }
 
+// The settings every Waters raw reader takes; `profile` is left to the caller (not handed for MSMS).
+void handCommonSettings(Application* application, const QString& inputPath, const RunSettings& settings,
+                        orvo::WatersSDKConverter& reader)
+{
+    reader.setUvMsRatio(settings.uvMsRatio);
+    reader.setScanRateReduction(settings.scanRateBase, settings.scanRateLogCoefficient);
+    if (settings.filterMethod == RunSettings::FixedThreshold ||
+        settings.filterMethod == RunSettings::AutomaticThreshold)
+        reader.setFilterMode(settings.filterMethod);
+    reader.setSignalThreshold(settings.filterThreshold);
+    reader.setLockMass(resolveLockMass(application, inputPath, settings), settings.lockMassTolerance);
+    // A -M digit is read the same way for every input that has analog channels.
+    const int analogChannel = thermoAnalogChannel(settings.radioMeasurement);
+    if (analogChannel != -1)
+        reader.setAnalogChannel(analogChannel);
+}
+
+// Converts with `reader`, whose settings are handed over; logs its filter results on success.
+template <typename Convert>
+bool convertWith(Application* application, orvo::WatersSDKConverter& reader, Application::ProgressKind progress,
+                 Convert convert)
+{
+    if (application)
+        application->connectReader(&reader, progress);
+    if (!convert())
+        return false;
+    logFilterResults(reader.thresholds(), reader.discardedFraction());
+    return true;
+}
+
+bool convertMSe(Application* application, const QString& inputPath, const RunSettings& settings,
+                nolda::Acquisition& acquisition)
+{
+    orvo::WatersSDKMSeRawConverter reader;
+    handCommonSettings(application, inputPath, settings, reader);
+    reader.setFunctionThresholds(settings.functionThresholds);
+    reader.setKeepProfile(settings.profile);
+    return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
+        return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
+                              settings.acquisitionTime, settings.lowEnergyFunctions, settings.highEnergyFunctions,
+                              settings.lockMassFunctions, settings.device, settings.boundingBoxes);
+    });
+}
+
+bool convertDDA(Application* application, const QString& inputPath, const RunSettings& settings,
+                nolda::Acquisition& acquisition)
+{
+    orvo::WatersSDKDDARawConverter reader;
+    handCommonSettings(application, inputPath, settings, reader);
+    reader.setKeepProfile(settings.profile);
+    return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
+        return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
+                              settings.acquisitionTime, nolda::Device::WatersQTof);
+    });
+}
+
+bool convertMSMS(Application* application, const QString& inputPath, const RunSettings& settings,
+                 nolda::Acquisition& acquisition)
+{
+    orvo::WatersSDKMSMSRawConverter reader;
+    handCommonSettings(application, inputPath, settings, reader);
+    return convertWith(application, reader, Application::ProgressKind::XCalibur, [&] {
+        return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
+                              settings.acquisitionTime, nolda::Device::WatersQTof);
+    });
+}
+
 }  // namespace
 
-bool runWatersRawDriver(Application* application, const QString& /*inputPath*/, const QString& outputPath,
+bool runWatersRawDriver(Application* application, const QString& inputPath, const QString& outputPath,
                         const RunSettings& settings)
 {
     DriverSteps steps;
-    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition&) -> bool {
+    steps.analogChannelInUse = thermoAnalogChannel(settings.radioMeasurement) != -1;
+    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition& acquisition) {
         switch (settings.mode) {
             case nolda::Mode::MSE:
             case nolda::Mode::MRM:
+                return convertMSe(application, inputPath, settings, acquisition);
             case nolda::Mode::DDS:
+                return convertDDA(application, inputPath, settings, acquisition);
             case nolda::Mode::MSMS:
-                throwNotSupportedYet(QStringLiteral("Waters MassLynx raw directories"));
+                return convertMSMS(application, inputPath, settings, acquisition);
             default:
                 throwUnexpectedMode(settings.mode);
         }

@@ -1,0 +1,15 @@
+// The lock-mass step of a Waters raw conversion: the library corrects the acquisition's m/z against the
+// lock mass before anything is read.
+#pragma once
+
+namespace orvo {
+
+class MassLynxRawInfo;
+
+// Asks a lock-mass processor attached to `info` to correct the acquisition for `lockMass` within
+// `tolerance` (both handed over as single-precision "%f" texts), when the library says it can. A
+// library failure is logged ("Unable to apply lock-mass correction: " and the library's message) and
+// the acquisition is read uncorrected.
+void applyLockMassCorrection(const MassLynxRawInfo& info, double lockMass, double tolerance);
+
+}  // namespace orvo

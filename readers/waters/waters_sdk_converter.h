@@ -1,0 +1,100 @@
+// Reader of Waters MassLynx raw directories (MSe, MRM, DDA and MS/MS acquisitions) through the
+// MassLynxRaw access layer.
+#pragma once
+
+#include "readers/text/bounding_box.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace nolda {
+class Acquisition;
+}
+
+namespace orvo {
+
+// Fills one acquisition from one raw directory, or from several joined by "|" (their scans share one
+// set of scan groups). Per directory, in this order: the analog (radio) channels, the library's
+// lock-mass correction, the UV functions when asked for, then either the MRM chromatograms (mode MRM)
+// or an index of every scan of the mass-spectrum functions, thinned to the desired scan rate, after
+// which the kept scans are read: with saturation flags, centroided when profile, MS/MS scans below
+// the MS scan just before them. Each scan group is filtered by intensity once its scans are read.
+//
+// The subclasses differ in the conversion's arguments and in how the finished groups are typed.
+//
+// Progress, per directory: convertStarted("converting: " + path, twice the scans counted), then
+// convertAdvanced(position) once per indexed scan and once per scan visited when reading (not while
+// the run's progress reports an abort; the position counts on over all directories), and
+// convertFinished.
+class WatersSDKConverter : public QObject {
+    Q_OBJECT
+public:
+    ~WatersSDKConverter() override;
+
+    // Thinning to `base` + `logCoefficient`·ln(function duration) scans per minute; a base of 0 or
+    // less keeps every scan.
+    void setScanRateReduction(double base, double logCoefficient);
+    // Kept for the run's record; Waters UV scans are all read whatever the ratio.
+    void setUvMsRatio(int32_t ratio);
+    void setSignalThreshold(double threshold);
+    // 2: a threshold computed per scan group from its intensities; any other value: fixed thresholds.
+    void setFilterMode(int32_t mode);
+    // Fixed thresholds for some scan groups, by group id (in MSe data, one group per function).
+    void setFunctionThresholds(const std::map<int32_t, double>& thresholds);
+    void setLockMass(double mass, double tolerance);
+    // Keep profile spectra as they are instead of centroiding them.
+    void setKeepProfile(bool keep);
+    // The analog channel holding the radio trace; by default (-1) the channels described "RAD".
+    void setAnalogChannel(int channel);
+
+    // The threshold used for each filtered scan group, in order.
+    std::vector<double> thresholds() const;
+    // Scans dropped by thinning / scans counted, of the last raw directory read.
+    double discardedFraction() const;
+
+signals:
+    void convertStarted(const QString& msg, unsigned int stepCount);
+    void convertAdvanced(unsigned int position);
+    void convertFinished();
+
+public slots:
+    // One more step of the conversion.
+    void advance();
+
+protected:
+    explicit WatersSDKConverter(QObject* parent);
+
+    struct Request {
+        QString path;  // one raw directory, or several joined by "|"
+        bool readUV = false;
+        int32_t solution = 0;
+        int32_t mode = 0;
+        double acquisitionTime = 0.0;
+        int32_t device = 0;
+        std::vector<int32_t> highEnergyFunctions;  // 1-based; exempt from the m/z filter
+        BoundingBoxTable boxes;
+    };
+    static Request makeRequest(const QString& path, bool readUV, int32_t solution, int32_t mode, double acquisitionTime,
+                               int32_t device);
+
+    // Converts the request into `acquisition` (reset first) and types its scan groups. Returns false
+    // after logging a library failure ("MassLynxRawException: " and the library's message) or another
+    // failure; the scans read before it stay. Abort exceptions pass through.
+    bool convertRequest(const Request& request, nolda::Acquisition& acquisition);
+
+    virtual void typeScanGroups(nolda::Acquisition& acquisition) const = 0;
+
+private:
+    struct Private;
+    class Directory;
+
+    void startConversion(const Request& request, nolda::Acquisition& acquisition);
+
+    std::unique_ptr<Private> d_;
+};
+
+}  // namespace orvo
