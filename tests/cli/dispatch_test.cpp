@@ -92,11 +92,14 @@ TEST_F(Dispatch, InputsThatAreNotConvertedEndWithTheirMessagesAndNoOutput)
          1,
          {"[ERROR] Thermo raw files are not supported yet", "[ERROR] Error during XCalibur Raw file conversion"}},
         {"Waters raw directory without mode", {"waters.raw"}, 2, {"[CRITICAL] ABORT(Unexpected acquisition mode)"}},
-        {"Waters raw directory",
+        {"Waters raw directory written by MassLynx",
          {"-m", "DDS", "waters.raw"},
          1,
-         {"[ERROR] Waters MassLynx raw directories are not supported yet",
-          "[ERROR] Error during MassLynx raw directory conversion"}},
+         {"[ERROR] MassLynxRawException: MassLynx raw directory waters.raw has no substitute store "
+          "ventrel-masslynx.sqlite: it holds files written by MassLynx itself, which only the Waters MassLynx "
+          "library reads, and this build does not include that library; convert an exported copy, or write a "
+          "readable directory with: ventrel-fixture masslynx DESCRIPTION.json OUT.raw",
+          "[ERROR] Error during input file conversion", "[ERROR] Error during MassLynx raw directory conversion"}},
         {"Waters raw directory, manual mode",
          {"-m", "MANUAL", "waters.raw"},
          1,
