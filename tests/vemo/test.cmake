@@ -1,2 +1,5 @@
 # The tests write their raw files with the fixture tool.
 add_dependencies(${VENTREL_TEST_TARGET} ventrel-fixture)
+# The decoder tests read the gzip-compressed vendor references of tests/data/thermo.
+find_package(ZLIB REQUIRED)
+target_link_libraries(${VENTREL_TEST_TARGET} PRIVATE ZLIB::ZLIB)
