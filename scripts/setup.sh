@@ -11,7 +11,7 @@ packages=(
   qtbase5-dev libqt5sql5-sqlite
   libsqlite3-dev sqlite3
   libprotobuf-dev protobuf-compiler
-  libzstd-dev
+  libzstd-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

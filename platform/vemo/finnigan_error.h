@@ -1,15 +1,14 @@
-// The one error of the Thermo raw-file decoder. Its text names the file, the format version when it is
-// known, and what was not understood, so the access library can hand it to the reader unchanged.
+// The one error of the Thermo raw-file decoder, a vemo::Exception whose text names the file, the format
+// version when it is known, and what was not understood, so the reader can report it unchanged.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "platform/vemo/vemo_exceptions.h"
 
 namespace vemo {
 
-class FinniganError : public std::runtime_error {
+class FinniganError : public Exception {
 public:
-    explicit FinniganError(const std::string& message) : std::runtime_error(message) {}
+    using Exception::Exception;
 };
 
 }  // namespace vemo

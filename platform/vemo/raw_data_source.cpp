@@ -1,5 +1,6 @@
 #include "platform/vemo/raw_data_source.h"
 
+#include "platform/vemo/finnigan_source.h"
 #include "platform/vemo/thermo_store_source.h"
 #include "platform/vemo/vemo_exceptions.h"
 
@@ -40,9 +41,7 @@ std::unique_ptr<RawDataSource> openRawDataSource(const std::string& path)
     if (startsWith(header, kSqliteHeader, sizeof kSqliteHeader))
         return std::make_unique<ThermoStoreSource>(path);
     if (startsWith(header, kFinniganHeader, sizeof kFinniganHeader))
-        throw Exception(path +
-                        " is a Thermo raw file as the instrument wrote it; this build cannot read such files yet. "
-                        "It reads substitute stores written by: ventrel-fixture thermo DESCRIPTION.json OUT.raw");
+        return std::make_unique<FinniganSource>(path);
     throw Exception(path + " is neither a Thermo raw file nor a substitute store (docs/thermo-store.md)");
 }
 

@@ -41,22 +41,11 @@ std::string ionizationName(FinniganIonization ionization)
                                                    : "?";
 }
 
-// The largest relative m/z error over a scan's points, after checking count and intensities.
 double comparePoints(const FinniganPoints& decoded, const std::vector<std::pair<double, double>>& reference,
                      const std::string& what)
 {
-    EXPECT_EQ(decoded.size(), reference.size()) << what;
-    double worst = 0.0;
-    for (size_t i = 0; i < std::min(decoded.size(), reference.size()); ++i) {
-        const double error = std::abs(decoded.mz[i] - reference[i].first) / reference[i].first;
-        worst = std::max(worst, error);
-        if (error > 1e-9 || !testsupport::sameStoredFloat(decoded.intensity[i], reference[i].second)) {
-            ADD_FAILURE() << what << " point " << i << ": decoded (" << decoded.mz[i] << ", " << decoded.intensity[i]
-                          << ") reference (" << reference[i].first << ", " << reference[i].second << ")";
-            break;
-        }
-    }
-    return worst;
+    return testsupport::expectReferencePoints(decoded.size(), decoded.mz.data(), decoded.intensity.data(), reference,
+                                              what);
 }
 
 class FinniganRealFile : public testing::TestWithParam<RealFile> {
@@ -65,18 +54,7 @@ protected:
     {
         return testsupport::thermoData(QString(file.name) + ".RAW").toStdString();
     }
-    // Read once per file: the references are large.
-    static const ThermoReference& reference(const RealFile& file)
-    {
-        static std::map<std::string, ThermoReference> cache;
-        auto found = cache.find(file.name);
-        if (found == cache.end())
-            found = cache
-                        .emplace(file.name, testsupport::readThermoReference(testsupport::thermoData(
-                                                QString(file.name) + ".vendor-reference.tsv.gz")))
-                        .first;
-        return found->second;
-    }
+    static const ThermoReference& reference(const RealFile& file) { return testsupport::thermoReference(file.name); }
 };
 
 TEST_P(FinniganRealFile, HeadersAreTheVendors)

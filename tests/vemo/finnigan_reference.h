@@ -5,8 +5,10 @@
 
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -128,12 +130,44 @@ inline ThermoReference readThermoReference(const QString& path)
     return reference;
 }
 
+// The reference of tests/data/thermo/NAME.RAW, read once per test program: the references are large.
+inline const ThermoReference& thermoReference(const std::string& name)
+{
+    static std::map<std::string, ThermoReference> cache;
+    auto found = cache.find(name);
+    if (found == cache.end())
+        found = cache
+                    .emplace(name,
+                             readThermoReference(thermoData(QString::fromStdString(name) + ".vendor-reference.tsv.gz")))
+                    .first;
+    return found->second;
+}
+
 // Whether `stored` (a value the file keeps in single precision) is the reference's value: the vendor hands
 // it out widened to double and the reference prints that double, in rare cases (tiny values) with its last
 // digit off, so both are compared at the precision the file stores.
 inline bool sameStoredFloat(double stored, double reference)
 {
     return float(stored) == float(reference);
+}
+
+// Expects `count` points (m/z within 1e-9 relative, intensities as stored) equal to `reference`, reporting
+// the first that differs; returns the largest relative m/z difference.
+inline double expectReferencePoints(size_t count, const double* mz, const double* intensity,
+                                    const std::vector<std::pair<double, double>>& reference, const std::string& what)
+{
+    EXPECT_EQ(count, reference.size()) << what;
+    double worst = 0.0;
+    for (size_t i = 0; i < std::min(count, reference.size()); ++i) {
+        const double difference = std::abs(mz[i] - reference[i].first) / reference[i].first;
+        worst = std::max(worst, difference);
+        if (difference > 1e-9 || !sameStoredFloat(intensity[i], reference[i].second)) {
+            ADD_FAILURE() << what << " point " << i << ": decoded (" << mz[i] << ", " << intensity[i] << ") reference ("
+                          << reference[i].first << ", " << reference[i].second << ")";
+            break;
+        }
+    }
+    return worst;
 }
 
 }  // namespace testsupport

@@ -47,10 +47,11 @@ TEST(ThermoRawBackends, FilesNoBackendReadsAreRefusedWithTheirName)
         finnigan.append(c).append('\0');
     finnigan.append(QByteArray(1000, '\0'));
     writeBytes(raw.tempPath("real.raw"), finnigan);
+    // A raw file goes to the raw-file decoder, which finds this one too short.
     EXPECT_EQ(failureReading(raw.tempPath("real.raw")),
-              dir +
-                  "real.raw is a Thermo raw file as the instrument wrote it; this build cannot read such files yet. "
-                  "It reads substitute stores written by: ventrel-fixture thermo DESCRIPTION.json OUT.raw");
+              "Thermo raw file '" + dir +
+                  "real.raw': the file is truncated or damaged: the file header (1356 bytes at offset 0) lies "
+                  "beyond its end (1018 bytes)");
 
     writeBytes(raw.tempPath("text.raw"), "scan 1\n");
     EXPECT_EQ(failureReading(raw.tempPath("text.raw")),
