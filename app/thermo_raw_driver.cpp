@@ -1,10 +1,10 @@
-// Thermo raw files. The reader is not part of this build yet: the driver fails with a clear message
-// once the radio and filter steps it shares are chosen. When it lands, the read step creates an
-// XCaliburRawConverter, connects it with Application::ProgressKind::XCalibur, hands it uvMsRatio,
-// polarity and profile, and converts (input, acquisition, convertUV, solution, mode, acquisitionTime,
-// analog channel).
+// Thermo raw files: XCaliburRawConverter reads the MS and UV scans and, when -M names an analog channel,
+// the radio trace; then the radio step (a radio file only when no channel was named), the common filter
+// step, the export and the end of the progress.
+#include "app/application.h"
 #include "app/driver_steps.h"
 #include "app/drivers.h"
+#include "readers/thermo/xcalibur_raw_converter.h"
 
 int thermoAnalogChannel(const QString& radioMeasurement)
 {
@@ -13,14 +13,22 @@ int thermoAnalogChannel(const QString& radioMeasurement)
     return ok && channel <= 10 ? static_cast<int>(channel) : -1;
 }
 
-bool runThermoRawDriver(Application* application, const QString& /*inputPath*/, const QString& outputPath,
+bool runThermoRawDriver(Application* application, const QString& inputPath, const QString& outputPath,
                         const RunSettings& settings)
 {
+    const int analogChannel = thermoAnalogChannel(settings.radioMeasurement);
     DriverSteps steps;
-    steps.analogChannelInUse = thermoAnalogChannel(settings.radioMeasurement) != -1;
+    steps.analogChannelInUse = analogChannel != -1;
     steps.commonFilter = true;
     steps.finishProgress = true;
-    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition&) -> bool {
-        throwNotSupportedYet(QStringLiteral("Thermo raw files"));
+    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition& acquisition) {
+        orvo::XCaliburRawConverter reader;
+        if (application)
+            application->connectReader(&reader, Application::ProgressKind::XCalibur);
+        reader.setUvMsRatio(settings.uvMsRatio);
+        reader.setPolarityFilter(settings.polarity);
+        reader.setProfile(settings.profile);
+        return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
+                              settings.acquisitionTime, analogChannel);
     });
 }

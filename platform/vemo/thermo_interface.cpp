@@ -101,9 +101,13 @@ void ThermoInterface::checkMSScan(const MSScanRecord& scan, int number) const
     if (scan.mz.size() != scan.intensity.size())
         throw Abort(scanPlace("MS", number) + std::to_string(scan.mz.size()) + " m/z values but " +
                     std::to_string(scan.intensity.size()) + " intensities");
-    // A NaN m/z cannot be ordered; infinite values are no measurement.
+    // A NaN m/z cannot be ordered and a NaN precursor matches nothing; infinite values are no measurement.
     if (!allFinite(scan.mz) || !allFinite(scan.intensity))
         throw Abort(scanPlace("MS", number) + "a point is not a finite number");
+    const std::vector<double> values = {scan.lowMz,       scan.highMz,          scan.retentionTime,
+                                        scan.precursorMz, scan.collisionEnergy, scan.isolationOffset};
+    if (!allFinite(values) || !allFinite(scan.precursorMzs) || !allFinite(scan.collisionEnergies))
+        throw Abort(scanPlace("MS", number) + "its description holds a value that is not a finite number");
 }
 
 void ThermoInterface::checkUVScan(const UVScanRecord& scan, int number) const
@@ -146,6 +150,8 @@ void ThermoInterface::getChromatogram(int trace, QVector<double>& times, QVector
     std::vector<double> t;
     std::vector<double> v;
     source_->readAnalogTrace(trace, t, v);
+    if (!allFinite(t) || !allFinite(v))
+        throw Abort(path_ + ": analog channel " + std::to_string(trace) + ": a point is not a finite number");
     times = QVector<double>(t.begin(), t.end());
     intensities = QVector<double>(v.begin(), v.end());
 }

@@ -90,7 +90,9 @@ TEST_F(Dispatch, InputsThatAreNotConvertedEndWithTheirMessagesAndNoOutput)
         {"Thermo raw file",
          {"run.raw"},
          1,
-         {"[ERROR] Thermo raw files are not supported yet", "[ERROR] Error during XCalibur Raw file conversion"}},
+         {"[ERROR] vemo exception: run.raw is neither a Thermo raw file nor a substitute store "
+          "(docs/thermo-store.md)",
+          "[ERROR] Error during input file conversion", "[ERROR] Error during XCalibur Raw file conversion"}},
         {"Waters raw directory without mode", {"waters.raw"}, 2, {"[CRITICAL] ABORT(Unexpected acquisition mode)"}},
         {"Waters raw directory written by MassLynx",
          {"-m", "DDS", "waters.raw"},
