@@ -1,0 +1,182 @@
+#include "doc_fixtures.h"
+
+#include "document/sql_exporter.h"
+#include "model/acquisition.h"
+#include "model/enumerations.h"
+#include "model/scan.h"
+#include "model/spectrum_map.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+#include <memory>
+
+namespace doctest {
+
+using testsupport::ProcessResult;
+
+void convert(const QStringList& args)
+{
+    const ProcessResult result = testsupport::runProgram(testsupport::ventrelBinary(), QStringList{"-q"} + args);
+    ASSERT_EQ(result.status, 0) << "ventrel " << args.join(' ').toStdString() << "\n" << result.out.toStdString();
+}
+
+ProcessResult ventrelDoc(const QStringList& args, const QString& workDir)
+{
+    return testsupport::runProgram(testsupport::toolPath("ventrel-doc"), args, workDir);
+}
+
+std::string describe(const ProcessResult& result)
+{
+    return "status " + std::to_string(result.status) + "\n" + result.out.toStdString() + result.err.toStdString();
+}
+
+namespace {
+
+QString sample(const QString& name)
+{
+    return testsupport::sourceDir() + "/samples/" + name;
+}
+QString testData(const QString& name)
+{
+    return testsupport::testDataDir() + "/" + name;
+}
+
+// The Xcalibur sample repeats scan index 4, which a document cannot hold twice in one group.
+QString xcaliburRun(const QString& folder)
+{
+    QString text = testsupport::readTextFile(testData("xcalibur/dds_run.txt"));
+    const int first = text.indexOf("ScanHeader # 4\n");
+    text.replace(text.indexOf("ScanHeader # 4\n", first + 1), 14, "ScanHeader # 5");
+    const QString path = folder + "/dds_run.txt";
+    testsupport::writeTextFile(path, text);
+    return path;
+}
+
+QString timsTofRun(const QString& folder)
+{
+    const QString path = folder + "/tiny.d";
+    const ProcessResult result = testsupport::runProgram(testsupport::toolPath("ventrel-tdf-generator"), {path});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return path;
+}
+
+QString converted(const QString& folder, const QStringList& args)
+{
+    const QString document = folder + "/document.db";
+    convert(args + QStringList{document});
+    return document;
+}
+
+}  // namespace
+
+const std::vector<DocumentKind>& documentKinds()
+{
+    static const std::vector<DocumentKind> kinds{
+        {"CsvSpectra",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", sample("spectra.csv")});
+         }},
+        {"XcaliburTextWithCsvRadioTrace",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", "-M", testData("radio/comma.csv"), xcaliburRun(f)});
+         }},
+        {"XcaliburTextWithLauraRadioTrace",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", "-M", testData("radio/cell_volume_500ul.Measurement"), xcaliburRun(f)});
+         }},
+        {"TimsTofPasef",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", timsTofRun(f)});
+         },
+         true},
+        {"TimsTofDiaPasef",
+         [](const QString& f) {
+             return converted(f, {"-m", "MSE", timsTofRun(f)});
+         },
+         true},
+        {"WatersDriftTimeFromTheExporter", [](const QString& f) { return writeDriftTimeDocument(f + "/document.db"); },
+         true},
+    };
+    return kinds;
+}
+
+namespace {
+
+nolda::Spectrum spectrumOf(std::initializer_list<std::pair<double, float>> points, double scale)
+{
+    nolda::Spectrum spectrum;
+    nolda::Spectrum::Points list;
+    for (const auto& point : points)
+        list.push_back(nolda::SpectrumPoint{point.first, point.second * float(scale), false});
+    spectrum.setPoints(list);
+    return spectrum;
+}
+
+}  // namespace
+
+QString writeDriftTimeDocument(const QString& path)
+{
+    nolda::Acquisition acquisition;
+    acquisition.setName("C:/data/waters_im_run.raw");
+    acquisition.setDevice(nolda::Device::WatersQTof);
+    acquisition.setMode(nolda::Mode::MSE);
+
+    nolda::ScanGroup group;
+    group.setId(1);
+    group.setType(nolda::ScanGroupType::ChunkImLowEnergyMS);
+    for (int bin = 1; bin <= 4; ++bin)
+        group.addChunk(nolda::ScanGroupChunk(bin, nolda::ChunkType::IM, 0.5 * bin, 0.5 * bin));
+    int id = 0;
+    for (int frame = 0; frame < 3; ++frame)
+        for (int bin = 1; bin <= 4; ++bin) {
+            auto scan = std::make_unique<nolda::MSScan>();
+            scan->setId(++id);
+            scan->setStartTime(0.25 * frame);
+            scan->setMassSpecPos(1);
+            scan->setChunkIndex(bin);
+            scan->setPolarity(frame == 2 ? nolda::Polarity::Negative : nolda::Polarity::Positive);
+            scan->setSpectrum(spectrumOf({{300.25, 10.5f}, {500.125, 1000.f}, {750.0625, 20.f}}, bin + frame));
+            if (frame == 1 && bin == 2) {
+                auto fragment = std::make_unique<nolda::MSMSScan>();
+                fragment->setId(100);
+                fragment->setStartTime(0.26);
+                fragment->setMassSpecPos(2);
+                fragment->setPolarity(nolda::Polarity::Positive);
+                fragment->setChunkIndex(bin);
+                fragment->setPrecursor(500.125, 3.0);
+                fragment->setCollisionEnergy(27.5);
+                fragment->setActivation(nolda::Activation::HCD);
+                fragment->setSpectrum(spectrumOf({{120.5, 5.f}, {250.75, 80.f}}, 1));
+                fragment->setParent(scan.get());
+                scan->addChild(std::move(fragment));
+            }
+            group.addScan(std::move(scan));
+        }
+    acquisition.appendScanGroup(std::move(group));
+
+    nolda::UVScanGroup uv(1);
+    for (int i = 1; i <= 2; ++i) {
+        nolda::UVScan scan;
+        scan.setId(i);
+        scan.setTime(0.1 * i);
+        scan.addPoint(254.f, 3.5f * i);
+        scan.addPoint(280.f, 1.25f * i);
+        uv.addScan(scan);
+    }
+    acquisition.appendUVScanGroup(uv);
+    nolda::Trace trace;
+    trace.setName("FLR 1");
+    trace.addPoint(0.0, 1.5f);
+    trace.addPoint(0.5, 2.5f);
+    nolda::TraceAcquisition fluorescence;
+    fluorescence.setName("FLR");
+    fluorescence.appendTrace(trace);
+    acquisition.setFluo(fluorescence);
+
+    orvo::SQLExporter exporter;
+    EXPECT_TRUE(exporter.exportAcquisition(acquisition, path, false, "doc_test_fixture", {}, {}));
+    return path;
+}
+
+}  // namespace doctest
