@@ -24,7 +24,9 @@ const std::string& BinaryArrayEncoder::encodeBytes(const void* bytes, size_t siz
 {
     text_.clear();
     const auto* data = static_cast<const unsigned char*>(bytes);
-    if (!zlib_) {
+    // An empty array stays empty also when compressed: readers inflate nothing for zero values, and
+    // some refuse the few bytes of an empty zlib stream.
+    if (!zlib_ || size == 0) {
         appendBase64(data, size, text_);
         return text_;
     }

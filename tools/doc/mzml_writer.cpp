@@ -166,7 +166,8 @@ void MzmlWriter::writeSpectrum(const ScanRecord& scan, const SpectrumPoints& poi
                 cv::detectorCounts);
     t += "          </binaryDataArrayList>\n"
          "        </spectrum>\n";
-    offsets_.emplace_back(scan.id, out_.offset());
+    // The index points at the element's '<', past the indentation.
+    offsets_.emplace_back(scan.id, out_.offset() + t.find('<'));
     out_.write(t);
 }
 
@@ -229,8 +230,28 @@ void MzmlWriter::appendPrecursor(const PrecursorRecord& precursor)
         appendNumber(t, precursor.parentScanId);
         t += '"';
     }
-    t += ">\n"
-         "              <isolationWindow>\n";
+    t += ">\n";
+    // A precursor m/z of 0 means the document does not know it: no window and no selected ion then.
+    if (precursor.mz > 0)
+        appendIsolation(precursor);
+    t += "              <activation>\n";
+    const char* indent = "                ";
+    const CvTerm method = activationTerm(precursor.activation);
+    if (hasOwnTerm(method) || precursor.activation.empty())
+        cvParam(t, indent, method);
+    else
+        cvParam(t, indent, method, precursor.activation);
+    if (precursor.collisionEnergy != 0)
+        cvParam(t, indent, cv::collisionEnergy, precursor.collisionEnergy, &cv::electronvolt);
+    t += "              </activation>\n"
+         "            </precursor>\n"
+         "          </precursorList>\n";
+}
+
+void MzmlWriter::appendIsolation(const PrecursorRecord& precursor)
+{
+    std::string& t = text_;
+    t += "              <isolationWindow>\n";
     const char* indent = "                ";
     cvParam(t, indent, cv::isolationTarget, precursor.mz, &cv::mz);
     if (precursor.windowHigh > precursor.windowLow) {
@@ -242,18 +263,7 @@ void MzmlWriter::appendPrecursor(const PrecursorRecord& precursor)
          "                <selectedIon>\n";
     cvParam(t, "                  ", cv::selectedIonMz, precursor.mz, &cv::mz);
     t += "                </selectedIon>\n"
-         "              </selectedIonList>\n"
-         "              <activation>\n";
-    const CvTerm method = activationTerm(precursor.activation);
-    if (hasOwnTerm(method) || precursor.activation.empty())
-        cvParam(t, indent, method);
-    else
-        cvParam(t, indent, method, precursor.activation);
-    if (precursor.collisionEnergy != 0)
-        cvParam(t, indent, cv::collisionEnergy, precursor.collisionEnergy, &cv::electronvolt);
-    t += "              </activation>\n"
-         "            </precursor>\n"
-         "          </precursorList>\n";
+         "              </selectedIonList>\n";
 }
 
 void MzmlWriter::appendArray(const std::string& encoded, const CvTerm& type, const CvTerm& array, const UnitTerm& unit)
@@ -280,7 +290,7 @@ void MzmlWriter::writeFooter()
          "    </run>\n"
          "  </mzML>\n";
     out_.write(t);
-    const uint64_t indexListOffset = out_.offset();
+    const uint64_t indexListOffset = out_.offset() + 2;  // past the indentation
     t.clear();
     t += "  <indexList count=\"1\">\n"
          "    <index name=\"spectrum\">\n";

@@ -44,6 +44,7 @@ private:
     void appendDescription(const ScanRecord& scan, const SpectrumPoints& points);
     void appendScan(const ScanRecord& scan);
     void appendPrecursor(const PrecursorRecord& precursor);
+    void appendIsolation(const PrecursorRecord& precursor);
     void appendArray(const std::string& encoded, const CvTerm& type, const CvTerm& array, const UnitTerm& unit);
 
     OutputFile& out_;
