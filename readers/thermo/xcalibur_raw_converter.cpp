@@ -12,8 +12,8 @@
 #include "platform/vemo/vemo_codes.h"
 #include "platform/vemo/vemo_exceptions.h"
 #include "processing/centroiding.h"
+#include "readers/thermo/created_scans.h"
 #include "readers/thermo/mse_energy_groups.h"
-#include "readers/thermo/parent_search.h"
 #include "readers/thermo/thermo_codes.h"
 #include "readers/thermo/window_chunks.h"
 
@@ -48,8 +48,7 @@ struct XCaliburRawConverter::Private {
     int32_t uvMsRatio = 0;
 
     int msLevel = 0;
-    // Every scan made by this conversion, oldest first: where segments join and parents are found.
-    std::vector<nolda::ScanBase*> createdScans;
+    CreatedScans createdScans;
     nolda::ScanGroup* lowEnergyGroup = nullptr;
     MseEnergyGroups energyGroups;
     WindowChunks windowChunks;
@@ -220,20 +219,15 @@ nolda::ScanGroup* XCaliburRawConverter::Conversion::groupFor(const vemo::Scan& s
 // that scan: its points join that scan's (summed at equal m/z) and the window grows to cover both.
 bool XCaliburRawConverter::Conversion::joinsPreviousSegment(const vemo::Scan& scan, int32_t polarity)
 {
-    for (auto it = state_.createdScans.rbegin(); it != state_.createdScans.rend(); ++it) {
-        nolda::ScanBase* previous = *it;
-        if (previous->massSpecPos() >= 2 || previous->polarity() != polarity)
-            continue;
-        if (!(previous->mzRangeHigh() > 0.0 &&
-              std::fabs(previous->mzRangeHigh() - scan.getLowMass()) < kSegmentTolerance))
-            return false;
-        for (const nolda::SpectrumPoint& point : previous->spectrum())
-            state_.peaks.add(point.mz, point.signal, point.saturated);
-        previous->setSpectrum(state_.peaks);
-        previous->setMzRangeHigh(scan.getHighMass());
-        return true;
-    }
-    return false;
+    nolda::ScanBase* previous = state_.createdScans.latestMSScan(polarity);
+    if (!previous ||
+        !(previous->mzRangeHigh() > 0.0 && std::fabs(previous->mzRangeHigh() - scan.getLowMass()) < kSegmentTolerance))
+        return false;
+    for (const nolda::SpectrumPoint& point : previous->spectrum())
+        state_.peaks.add(point.mz, point.signal, point.saturated);
+    previous->setSpectrum(state_.peaks);
+    previous->setMzRangeHigh(scan.getHighMass());
+    return true;
 }
 
 void XCaliburRawConverter::Conversion::fillScan(nolda::ScanBase& scan, int number, const vemo::Scan& source,
@@ -257,7 +251,7 @@ void XCaliburRawConverter::Conversion::addMSScan(int number, const vemo::Scan& s
     auto scan = std::make_unique<nolda::MSScan>();
     fillScan(*scan, number, source, polarity);
     scan->setInSourceCE(source.isInSource() ? 0.0 : -1.0);
-    state_.createdScans.push_back(scan.get());
+    state_.createdScans.add(scan.get());
     group.addScan(std::move(scan));
 }
 
@@ -266,8 +260,8 @@ void XCaliburRawConverter::Conversion::addMSMSScan(int number, const vemo::Scan&
 {
     nolda::ScanBase* parent = nullptr;
     if (source.hasPrecursorList()) {
-        parent = findParentScan(state_.createdScans, state_.msLevel, polarity, source.getPrecursorMasses(),
-                                source.getCollisionEnergies());
+        parent = state_.createdScans.findParent(state_.msLevel, polarity, source.getPrecursorMasses(),
+                                                source.getCollisionEnergies());
         if (!parent)
             log(kelt::log::WARNING, QString("No parent scan available for scan: %1").arg(number));
     }
@@ -281,7 +275,7 @@ void XCaliburRawConverter::Conversion::addMSMSScan(int number, const vemo::Scan&
             isolationWindow(source.getPrecursorMasses(), source.getIsolationOffset(), source.getPrecursorMass());
         scan->setChunkIndex(state_.windowChunks.chunkIndexOf(&group, window));
     }
-    state_.createdScans.push_back(scan.get());
+    state_.createdScans.add(scan.get());
     if (parent) {
         scan->setParent(parent);
         parent->addChild(scan.release());

@@ -1,4 +1,4 @@
-#include "readers/thermo/parent_search.h"
+#include "readers/thermo/created_scans.h"
 
 #include "diag/exceptions.h"
 #include "model/scan.h"
@@ -13,14 +13,19 @@ namespace {
 constexpr double kPrecursorTolerance = 0.005;
 constexpr double kEnergyTolerance = 0.5;
 
+bool isMSScan(const nolda::ScanBase& scan)
+{
+    return scan.massSpecPos() < 2;
+}
+
 enum class Ancestry { Matches, Differs, BrokenChain };
 
-// Whether the ancestors of `candidate` (a scan one level up) were isolated at the chain's precursors
-// and energies, from generation level − 3 down to 0.
-Ancestry ancestryOf(nolda::ScanBase* candidate, int level, const std::vector<double>& precursors,
+// Whether `candidate` (a scan one level up) and its ancestors were isolated at the chain's precursors and
+// energies, from generation level − 3 down to 0.
+Ancestry ancestryOf(const nolda::ScanBase* candidate, int level, const std::vector<double>& precursors,
                     const std::vector<double>& energies)
 {
-    nolda::ScanBase* ancestor = candidate;
+    const nolda::ScanBase* ancestor = candidate;
     for (int k = level - 3; k >= 0; --k) {
         const auto* msms = dynamic_cast<const nolda::MSMSScan*>(ancestor);
         if (!msms)
@@ -37,8 +42,27 @@ Ancestry ancestryOf(nolda::ScanBase* candidate, int level, const std::vector<dou
 
 }  // namespace
 
-nolda::ScanBase* findParentScan(const std::vector<nolda::ScanBase*>& createdScans, int level, int32_t polarity,
-                                const std::vector<double>& precursors, const std::vector<double>& energies)
+void CreatedScans::clear()
+{
+    scans_.clear();
+    latestMSScans_.clear();
+}
+
+void CreatedScans::add(nolda::ScanBase* scan)
+{
+    if (isMSScan(*scan))
+        latestMSScans_[scan->polarity()] = scans_.size();
+    scans_.push_back(scan);
+}
+
+nolda::ScanBase* CreatedScans::latestMSScan(int32_t polarity) const
+{
+    const auto found = latestMSScans_.find(polarity);
+    return found == latestMSScans_.end() ? nullptr : scans_[found->second];
+}
+
+nolda::ScanBase* CreatedScans::findParent(int level, int32_t polarity, const std::vector<double>& precursors,
+                                          const std::vector<double>& energies) const
 {
     if (level <= 1)
         return nullptr;
@@ -50,24 +74,23 @@ nolda::ScanBase* findParentScan(const std::vector<nolda::ScanBase*>& createdScan
                         .arg(energies.size())
                         .arg(precursors.size())
                         .toStdString());
-    for (auto it = createdScans.rbegin(); it != createdScans.rend(); ++it) {
-        nolda::ScanBase* scan = *it;
-        if (scan->polarity() != polarity)
-            continue;
-        if (scan->massSpecPos() < 2)
-            return scan;
-        if (scan->massSpecPos() != level - 1)
+    // Scans of level 1 are MS scans: an MS2 scan's only candidate is the newest MS scan.
+    const auto latest = latestMSScans_.find(polarity);
+    const std::size_t oldest = latest == latestMSScans_.end() ? 0 : latest->second + 1;
+    for (std::size_t i = scans_.size(); level > 2 && i > oldest; --i) {
+        const nolda::ScanBase* scan = scans_[i - 1];
+        if (scan->polarity() != polarity || scan->massSpecPos() != level - 1)
             continue;
         switch (ancestryOf(scan, level, precursors, energies)) {
             case Ancestry::Matches:
-                return scan;
+                return scans_[i - 1];
             case Ancestry::BrokenChain:
                 return nullptr;
             case Ancestry::Differs:
                 break;
         }
     }
-    return nullptr;
+    return latestMSScan(polarity);
 }
 
 }  // namespace orvo

@@ -1,0 +1,44 @@
+// The scans one conversion has made so far, oldest first: where a new MS scan finds the segment it may
+// continue and a new MS/MS scan its parent.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace nolda {
+class ScanBase;
+}
+
+namespace orvo {
+
+class CreatedScans {
+public:
+    void clear();
+    // Records the newest scan; its MS level (massSpecPos) and polarity must be set.
+    void add(nolda::ScanBase* scan);
+
+    // The newest MS scan (level below 2) of `polarity`, or null.
+    nolda::ScanBase* latestMSScan(int32_t polarity) const;
+
+    // The parent of a new MS/MS scan of MS level `level` and polarity `polarity` whose precursor chain
+    // is `precursors` / `energies` (one per generation, the first isolated from the MS scan); null when
+    // it has none.
+    //
+    // Walking back from the newest scan, the newest MS scan of that polarity ends the search as the
+    // parent. Before it, a scan one level up of that polarity is the parent when its own ancestors were
+    // isolated at the chain's earlier precursors (within 0.005 m/z) and energies (within 0.5).
+    //
+    // Throws Abort when the chain does not fit the level ("Inconsistent position and collision list:
+    // L n") or the two lists differ in length ("Inconsistent collision energy and array size: e n").
+    nolda::ScanBase* findParent(int level, int32_t polarity, const std::vector<double>& precursors,
+                                const std::vector<double>& energies) const;
+
+private:
+    std::vector<nolda::ScanBase*> scans_;
+    // Per polarity, the index in scans_ of its newest MS scan: a search never walks past it, so finding
+    // the parent of an MS2 scan or the segment before an MS scan costs no walk at all.
+    std::map<int32_t, std::size_t> latestMSScans_;
+};
+
+}  // namespace orvo
