@@ -8,13 +8,12 @@ namespace orvo {
 
 nolda::ScanGroup& EnergyGroupTable::groupFor(nolda::Acquisition& acquisition, int32_t activation, double energy)
 {
-    const auto found = groups_.find({activation, energy});
-    if (found != groups_.end())
-        return *found->second;
+    if (nolda::ScanGroup* found = groups_.find(activation, energy))
+        return *found;
     const nolda::ScanGroup* last = acquisition.lastScanGroup();
     nolda::ScanGroup& group = acquisition.appendScanGroup(
         nolda::ScanGroup(last ? last->id() + 1 : 1, nolda::ScanGroupType::ChunkMzImMS, energy));
-    groups_.emplace(std::make_pair(activation, energy), &group);
+    groups_.add(activation, energy, &group);
     return group;
 }
 

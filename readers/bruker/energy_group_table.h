@@ -2,9 +2,9 @@
 // energies within 0.01 of each other share a group.
 #pragma once
 
+#include "model/energy_group_index.h"
+
 #include <cstdint>
-#include <map>
-#include <utility>
 
 namespace nolda {
 class Acquisition;
@@ -15,8 +15,6 @@ namespace orvo {
 
 class EnergyGroupTable {
 public:
-    static constexpr double kEnergyTolerance = 0.01;
-
     void clear() { groups_.clear(); }
     std::size_t size() const { return groups_.size(); }
 
@@ -25,15 +23,7 @@ public:
     nolda::ScanGroup& groupFor(nolda::Acquisition& acquisition, int32_t activation, double energy);
 
 private:
-    struct KeyLess {
-        bool operator()(const std::pair<int32_t, double>& a, const std::pair<int32_t, double>& b) const
-        {
-            if (a.first != b.first)
-                return a.first < b.first;
-            return a.second < b.second - kEnergyTolerance;
-        }
-    };
-    std::map<std::pair<int32_t, double>, nolda::ScanGroup*, KeyLess> groups_;
+    nolda::EnergyGroupIndex groups_;
 };
 
 }  // namespace orvo

@@ -4,6 +4,7 @@
 #include "diag/log.h"
 #include "diag/progress.h"
 #include "model/acquisition.h"
+#include "model/energy_group_index.h"
 #include "model/enumerations.h"
 #include "model/scan.h"
 #include "model/scan_group.h"
@@ -13,7 +14,6 @@
 #include "platform/vemo/vemo_exceptions.h"
 #include "processing/centroiding.h"
 #include "readers/thermo/created_scans.h"
-#include "readers/thermo/mse_energy_groups.h"
 #include "readers/thermo/thermo_codes.h"
 #include "readers/thermo/window_chunks.h"
 
@@ -34,9 +34,20 @@ constexpr double kSegmentTolerance = 0.0001;
 // Analog channels that can carry the radio trace: 0 .. kHighestRadioTrace.
 constexpr int32_t kHighestRadioTrace = 3;
 
-QString vemoText(const vemo::Exception& e)
+// Runs `work`; a failure of the library or a failure described by a text is logged as an error and
+// gives false. Abort and the model's exceptions pass through.
+template <typename Work>
+bool loggingFailures(Work&& work)
 {
-    return QString::fromLocal8Bit(e.what());
+    try {
+        work();
+        return true;
+    } catch (const vemo::Exception& e) {
+        log(kelt::log::ERROR, "vemo exception: " + QString::fromLocal8Bit(e.what()));
+    } catch (const QString& message) {
+        log(kelt::log::ERROR, message);
+    }
+    return false;
 }
 
 }  // namespace
@@ -50,7 +61,7 @@ struct XCaliburRawConverter::Private {
     int msLevel = 0;
     CreatedScans createdScans;
     nolda::ScanGroup* lowEnergyGroup = nullptr;
-    MseEnergyGroups energyGroups;
+    nolda::EnergyGroupIndex energyGroups;
     WindowChunks windowChunks;
     // Reused from scan to scan.
     nolda::Spectrum profilePoints;
@@ -359,7 +370,7 @@ bool XCaliburRawConverter::convert(const QString& path, nolda::Acquisition& acqu
 {
     acquisition.clearHeaderAndScanGroups();
     d_->forgetConversion();
-    try {
+    return loggingFailures([&] {
         Conversion conversion(*d_, path);
         conversion.open(true);
         const int msCount = conversion.msScanCount();
@@ -385,28 +396,16 @@ bool XCaliburRawConverter::convert(const QString& path, nolda::Acquisition& acqu
         if (radioTrace >= 0)
             conversion.convertRadioTrace(radioTrace);
         emit convertFinished();
-        return true;
-    } catch (const vemo::Exception& e) {
-        log(kelt::log::ERROR, "vemo exception: " + vemoText(e));
-    } catch (const QString& message) {
-        log(kelt::log::ERROR, message);
-    }
-    return false;
+    });
 }
 
 bool XCaliburRawConverter::inquire(const QString& path, int32_t& device)
 {
-    try {
+    return loggingFailures([&] {
         Conversion conversion(*d_, path);
         conversion.open(false);
         device = deviceOfInstrumentModel(conversion.instrumentModel());
-        return true;
-    } catch (const vemo::Exception& e) {
-        log(kelt::log::ERROR, "vemo exception: " + vemoText(e));
-    } catch (const QString& message) {
-        log(kelt::log::ERROR, message);
-    }
-    return false;
+    });
 }
 
 }  // namespace orvo
