@@ -18,7 +18,6 @@
 #include "readers/thermo/window_chunks.h"
 
 #include <cmath>
-#include <vector>
 
 namespace orvo {
 
@@ -139,7 +138,6 @@ void XCaliburRawConverter::Conversion::convertHeader(nolda::Acquisition& acquisi
     if (mode == nolda::Mode::MSE) {
         state_.lowEnergyGroup =
             &acquisition.appendScanGroup(nolda::ScanGroup(1, nolda::ScanGroupType::LowEnergyMS, 0.0));
-        state_.energyGroups.clear();
     } else {
         const int32_t type = mode == nolda::Mode::DDS ? nolda::ScanGroupType::DDS : nolda::ScanGroupType::Unknown;
         acquisition.appendScanGroup(nolda::ScanGroup(1, type, 0.0));
