@@ -78,7 +78,7 @@ void FinniganBytes::require(uint64_t count) const
 
 void FinniganBytes::fail(const std::string& problem) const
 {
-    file_.fail(structure_ + " at offset " + std::to_string(fileOffset_) + " is not understood: " + problem);
+    file_.fail("cannot understand " + structure_ + " at offset " + std::to_string(fileOffset_) + ": " + problem);
 }
 
 }  // namespace vemo
