@@ -298,6 +298,8 @@ void XCaliburRawConverter::Conversion::startUVScans()
     interface_.setUVController();
     if (interface_.getUVScanCount() > 0)
         uvGroup_ = &acquisition_->appendUVScanGroup(nolda::UVScanGroup(1));
+    else
+        log(kelt::log::INFO, "No UV scans in the Thermo raw file: no UV data converted");
 }
 
 void XCaliburRawConverter::Conversion::convertUVScan(int number)
