@@ -4,6 +4,7 @@
 #include "app/logger.h"
 #include "app/option_arguments.h"
 #include "app/option_parser.h"
+#include "app/token_masking.h"
 #include "app/usage_text.h"
 #include "diag/log.h"
 #include "model/enumerations.h"
@@ -150,7 +151,7 @@ CommandLine parseCommandLine(const QStringList& arguments, Logger& logger, Conso
     }
 
     console.printOut(versionLine());
-    for (const QString& line : commandLineEcho(arguments))
+    for (const QString& line : commandLineEcho(withUnifiTokenMasked(arguments)))
         console.printOut(line);
 
     int next = parser.index();

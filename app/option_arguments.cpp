@@ -1,6 +1,7 @@
 #include "app/option_arguments.h"
 
 #include "app/c_numbers.h"
+#include "app/token_masking.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -149,7 +150,7 @@ bool applyUnifiArgument(const QString& argument, RunSettings& settings, Console&
         const auto keyValue = splitKeyValue(item);
         const QString& key = keyValue.first;
         if (key.isEmpty()) {
-            console.printErr(QStringLiteral("unable to parse unifi option: ") + argument);
+            console.printErr(QStringLiteral("unable to parse unifi option: ") + maskedUnifiArgument(argument));
             ok = false;
         } else if (key == QLatin1String("token")) {
             settings.unifiToken = keyValue.second;

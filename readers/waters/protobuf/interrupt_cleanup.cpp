@@ -1,0 +1,95 @@
+#include "readers/waters/protobuf/interrupt_cleanup.h"
+
+#include <QFile>
+#include <csignal>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace orvo::interrupt_cleanup {
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+constexpr int kSlots = 4;
+constexpr std::size_t kPathBytes = 4096;
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
+
+// Read by the signal handler, so plain fixed storage: the handler may only call async-signal-safe
+// functions (unlink, sigaction, raise).
+char paths[kSlots][kPathBytes];
+volatile std::sig_atomic_t inUse[kSlots];
+struct sigaction earlier[kSignalCount];
+int registered = 0;
+
+extern "C" void removeRegisteredFiles(int signalNumber)
+{
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (inUse[slot])
+            unlink(paths[slot]);
+    for (int i = 0; i < kSignalCount; ++i)
+        if (kSignals[i] == signalNumber)
+            sigaction(signalNumber, &earlier[i], nullptr);
+    raise(signalNumber);
+}
+
+void installHandlers()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = removeRegisteredFiles;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kSignals[i], &action, &earlier[i]);
+}
+
+void restoreHandlers()
+{
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kSignals[i], &earlier[i], nullptr);
+}
+
+}  // namespace
+
+int add(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (std::size_t(encoded.size()) >= kPathBytes)
+        return -1;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (inUse[slot])
+            continue;
+        std::memcpy(paths[slot], encoded.constData(), std::size_t(encoded.size()) + 1);
+        if (registered++ == 0)
+            installHandlers();
+        inUse[slot] = 1;
+        return slot;
+    }
+    return -1;
+}
+
+void release(int slot)
+{
+    if (slot < 0 || slot >= kSlots || !inUse[slot])
+        return;
+    inUse[slot] = 0;
+    if (--registered == 0)
+        restoreHandlers();
+}
+
+#else
+
+int add(const QString&)
+{
+    return -1;
+}
+
+void release(int) {}
+
+#endif
+
+}  // namespace orvo::interrupt_cleanup
