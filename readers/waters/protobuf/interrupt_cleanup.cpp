@@ -43,14 +43,19 @@ void installHandlers()
     std::memset(&action, 0, sizeof action);
     action.sa_handler = removeRegisteredFiles;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &action, &earlier[i]);
+    for (int i = 0; i < kSignalCount; ++i) {
+        sigaction(kSignals[i], nullptr, &earlier[i]);
+        // A signal the process ignores (a background job's Ctrl-C, nohup's hang-up) stays ignored.
+        if (earlier[i].sa_handler != SIG_IGN)
+            sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 void restoreHandlers()
 {
     for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &earlier[i], nullptr);
+        if (earlier[i].sa_handler != SIG_IGN)
+            sigaction(kSignals[i], &earlier[i], nullptr);
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ enum class Creation { Created, NameTaken, Failed };
 // Creates `path` only if nothing (not even a dangling link) has that name, with owner-only access.
 Creation createExclusively(QFile& file, const QString& path)
 {
-    file.setFileName(path);
 #ifdef Q_OS_UNIX
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0)
@@ -51,6 +50,7 @@ Creation createExclusively(QFile& file, const QString& path)
     }
     return Creation::Created;
 #else
+    file.setFileName(path);
     if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
         return Creation::Created;
     return QFile::exists(path) ? Creation::NameTaken : Creation::Failed;
@@ -62,24 +62,23 @@ Creation createExclusively(QFile& file, const QString& path)
 TemporarySpectraFile::TemporarySpectraFile(const QString& prefix, const QString& failureMessage)
 {
     const QDir directory(QDir::tempPath());
-    QString path;
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        path = directory.filePath(prefix + randomLetters() + QStringLiteral(".bin"));
-        const Creation creation = createExclusively(file_, path);
+        path_ = directory.filePath(prefix + randomLetters() + QStringLiteral(".bin"));
+        const Creation creation = createExclusively(file_, path_);
         if (creation == Creation::Created) {
-            cleanupSlot_ = interrupt_cleanup::add(path);
+            cleanupSlot_ = interrupt_cleanup::add(path_);
             return;
         }
         if (creation == Creation::Failed)
             break;
     }
-    throw failureMessage.arg(path);
+    throw failureMessage.arg(path_);
 }
 
 TemporarySpectraFile::~TemporarySpectraFile()
 {
     file_.close();
-    file_.remove();
+    QFile::remove(path_);
     interrupt_cleanup::release(cleanupSlot_);
 }
 

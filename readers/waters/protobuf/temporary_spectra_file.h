@@ -21,9 +21,10 @@ public:
     TemporarySpectraFile& operator=(const TemporarySpectraFile&) = delete;
 
     QFile& file() { return file_; }
-    QString path() const { return file_.fileName(); }
+    const QString& path() const { return path_; }
 
 private:
+    QString path_;
     QFile file_;
     int cleanupSlot_ = -1;
 };

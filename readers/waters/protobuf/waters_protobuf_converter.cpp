@@ -142,9 +142,10 @@ void WatersProtobufConverter::Private::retryOrGiveUp(UnifiEnergy energy)
 
 void WatersProtobufConverter::Private::spectraComplete(UnifiEnergy energy)
 {
-    QFile& file = download(energy).file->file();
+    TemporarySpectraFile& temporary = *download(energy).file;
+    QFile& file = temporary.file();
     if (!file.flush() || !file.seek(0))
-        throw QStringLiteral("Unable to read back the temporary file '%1'").arg(file.fileName());
+        throw QStringLiteral("Unable to read back the temporary file '%1'").arg(temporary.path());
     scans->addStream(file, energy, QStringLiteral("of the %1 energy spectra").arg(energyName(energy)));
     if (energy == UnifiEnergy::High)
         requestAlignment(UnifiEnergy::Low);
