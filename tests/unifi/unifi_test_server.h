@@ -61,6 +61,7 @@ public:
     Server(const QString& directory, const QJsonObject& scenario, int lifetimeSeconds = 120)
         : logPath_(QDir(directory).filePath("requests.jsonl"))
     {
+        QFile::remove(logPath_);  // a server started earlier in the same folder kept its own requests there
         const QString scenarioPath = QDir(directory).filePath("scenario.json");
         QFile file(scenarioPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(scenario).toJson()) < 0)
