@@ -175,4 +175,19 @@ TEST_F(WatersMse, ScansOfALaterDirectoryJoinTheGroupsOfTheirFunctionsAndAreFilte
     EXPECT_EQ(points(1, 6), QStringList({"250.0000|500.0", "350.0000|5000.0"}));
 }
 
+TEST_F(WatersMse, TheReadmeSampleConverts)
+{
+    raw(testsupport::readTextFile(testsupport::sourceDir() + "/samples/waters-mse.json"), "waters-mse.raw");
+    const auto run = convert({"-m", "MSE", "-f", "AUTO", "waters-mse.raw"});
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(rows("SELECT g.scan_group_index, t.type, count(*) FROM scans s JOIN scan_groups g ON g.id = "
+                   "s.scan_group_id JOIN scan_group_types t ON t.scan_group_id = g.id GROUP BY g.id ORDER BY g.id"),
+              QStringList({"1|Low-Energy MS|200", "2|High-Energy MS|200", "3|Lock-Mass|4"}));
+    // The lock-mass compound, recorded near 556.2810, is corrected to 556.2771 within 1 ppm.
+    for (const QString& mz : rows("SELECT m.mz FROM ms_specdata m JOIN scans s ON s.id = m.scan_id JOIN scan_groups g "
+                                  "ON g.id = s.scan_group_id WHERE g.scan_group_index = 3"))
+        EXPECT_NEAR(mz.toDouble(), 556.2771, 556.2771e-6) << mz.toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM radio_chromatogram_data"), "600");
+}
+
 }  // namespace
