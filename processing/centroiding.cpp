@@ -66,13 +66,18 @@ void peakRange(std::size_t h, const std::vector<float>& s, std::vector<char>& us
     high = l;
 }
 
-// Writes the peaks into the output map in ascending m/z order, so each entry goes in at the end of
-// the map instead of being searched for; a peak found later replaces one found earlier at exactly
-// the same m/z.
-void storePeaks(std::vector<Peak>& peaks, nolda::SpectrumMap& output)
+// Sorts the peaks by ascending m/z; among peaks at exactly the same m/z the one found later comes last
+// and is the one kept.
+void sortPeaks(std::vector<Peak>& peaks)
 {
     std::sort(peaks.begin(), peaks.end(),
               [](const Peak& a, const Peak& b) { return a.mz < b.mz || (a.mz == b.mz && a.rank < b.rank); });
+}
+
+// Writes the sorted peaks into the output map in ascending m/z order, so each entry goes in at the end
+// of the map instead of being searched for.
+void storePeaks(const std::vector<Peak>& peaks, nolda::SpectrumMap& output)
+{
     nolda::SpectrumMap::Entries& entries = output.entries();
     for (const Peak& peak : peaks) {
         const nolda::SpectrumMapEntry entry{peak.height, peak.saturated};
@@ -83,18 +88,29 @@ void storePeaks(std::vector<Peak>& peaks, nolda::SpectrumMap& output)
     }
 }
 
-}  // namespace
-
-void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight, bool interpolatedBounds,
-              double levelPercent)
+void storePeaks(const std::vector<Peak>& peaks, nolda::Spectrum::Points& output)
 {
-    output.clear();
+    output.reserve(peaks.size());
+    for (const Peak& peak : peaks) {
+        const nolda::SpectrumPoint point{peak.mz, peak.height, peak.saturated};
+        if (!output.empty() && output.back().mz == peak.mz)
+            output.back() = point;
+        else
+            output.push_back(point);
+    }
+}
+
+// Finds the peaks of `input` into work.peaks, in the order they are found; false when the input is
+// not sorted by m/z (reported).
+bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpolatedBounds, double levelPercent,
+               Workspace& work)
+{
+    work.peaks.clear();
     if (input.isEmpty())
-        return;
-    Workspace& work = workspace();
+        return true;
     if (!centroiding::fillProfileGaps(input, work.filled)) {
         log(kelt::log::ERROR, "Unable to perform centroiding: Peaks not sorted by m/z");
-        return;
+        return false;
     }
     const std::vector<nolda::SpectrumPoint>& filled = work.filled;
     centroiding::orderPeakCandidates(filled, work.order);
@@ -108,7 +124,6 @@ void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smo
     const std::vector<float>& s = work.smoother.values();
 
     work.used.assign(filled.size(), 0);
-    work.peaks.clear();
     for (const uint32_t h : work.order) {
         if (work.used[h])
             continue;
@@ -125,7 +140,28 @@ void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smo
             height = std::max(height, smoothedHeight ? s[i] : filled[i].signal);
         work.peaks.push_back({peak.mz, height, peak.saturated, static_cast<uint32_t>(work.peaks.size())});
     }
-    storePeaks(work.peaks, output);
+    sortPeaks(work.peaks);
+    return true;
+}
+
+}  // namespace
+
+void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight, bool interpolatedBounds,
+              double levelPercent)
+{
+    output.clear();
+    Workspace& work = workspace();
+    if (findPeaks(input, smoothedHeight, interpolatedBounds, levelPercent, work))
+        storePeaks(work.peaks, output);
+}
+
+void centroid(const nolda::Spectrum& input, nolda::Spectrum& output, bool smoothedHeight, bool interpolatedBounds,
+              double levelPercent)
+{
+    output.clear();
+    Workspace& work = workspace();
+    if (findPeaks(input, smoothedHeight, interpolatedBounds, levelPercent, work))
+        storePeaks(work.peaks, output.mutablePoints());
 }
 
 double nearestMz(double targetMz, const nolda::Spectrum& spectrum, double tolerance)

@@ -18,6 +18,10 @@ namespace orvo {
 // accepted.
 void centroid(const nolda::Spectrum& input, nolda::SpectrumMap& output, bool smoothedHeight, bool interpolatedBounds,
               double levelPercent);
+// The same centroids written as the points of `output`: readers that centroid many spectra save the
+// map's allocation per centroid.
+void centroid(const nolda::Spectrum& input, nolda::Spectrum& output, bool smoothedHeight, bool interpolatedBounds,
+              double levelPercent);
 
 // The m/z of the point nearest `targetMz` among the points strictly closer than `tolerance`; the first
 // such point wins a tie; 0 when there is none.

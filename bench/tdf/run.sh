@@ -12,40 +12,12 @@ if ! log=$(cmake --build "$build" --target ventrel ventrel-tdf-generator bench_t
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-field() { sed -n "s/^$1=//p" <<<"$2"; }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }'; }
-max() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 > b + 0) ? a : b }'; }
+source "$(dirname "${BASH_SOURCE[0]}")/../conversion_runs.sh"
 
 "$build/ventrel-tdf-generator" --size large "$work/full.d" >/dev/null
 "$build/ventrel-tdf-generator" --size large --cycles 150 "$work/half.d" >/dev/null
 
-# convert SIZE: one conversion of SIZE.d, its measurement on stdout.
-convert() {
-  rm -f "$work/$1.db"
-  local m
-  m=$("$build/bench_tdf" measure "$build/ventrel" -q -m DDS "$work/$1.d" "$work/$1.db")
-  if [ "$(field status "$m")" != 0 ]; then
-    echo "conversion of $1.d failed:" >&2
-    "$build/ventrel" -m DDS "$work/$1.d" "$work/$1-again.db" >&2 || true
-    exit 1
-  fi
-  echo "$m"
-}
-
-declare -A conv conv_cpu peak bare bare_cpu rows
-for size in half full; do
-  for ((i = 0; i < runs; i++)); do
-    c=$(convert "$size")
-    b=$("$build/bench_tdf" bare "$work/$size.db" "$work/$size-bare.db")
-    conv[$size]=$(min "$(field seconds "$c")" "${conv[$size]:-}")
-    conv_cpu[$size]=$(min "$(field cpu_seconds "$c")" "${conv_cpu[$size]:-}")
-    peak[$size]=$(max "$(field peak_rss "$c")" "${peak[$size]:-}")
-    bare[$size]=$(min "$(field seconds "$b")" "${bare[$size]:-}")
-    bare_cpu[$size]=$(min "$(field cpu_seconds "$b")" "${bare_cpu[$size]:-}")
-    rows[$size]=$(field rows "$b")
-    rm -f "$work/$size-bare.db"
-  done
-done
+compare_with_bare .d -m DDS
 
 awk -v runs="$runs" -v hr="${rows[half]}" -v fr="${rows[full]}" \
     -v hc="${conv[half]}" -v hcc="${conv_cpu[half]}" -v hb="${bare[half]}" -v hbc="${bare_cpu[half]}" -v hp="${peak[half]}" \

@@ -4,11 +4,11 @@
 #include "readers/waters/extended_masslynx_raw_scan_reader.h"
 #include "readers/waters/masslynx_raw_info.h"
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
-
-constexpr unsigned char kSaturatedFlag = 2;
 
 // Centroiding settings of the Waters readers.
 constexpr bool kSmoothedHeight = true;
@@ -44,40 +44,46 @@ void ScanSpectrumReader::readPoints(MassLynxRawInfo& info, const ScanRef& ref)
 
 void ScanSpectrumReader::collectPoints(const ScanRef& ref, int32_t group, bool mzFiltered)
 {
-    const bool filterMz = mzFiltered && !mzFilter_.targetMzs().empty();
-    const bool boxed = boxes_.any();
-    const double time = ref.retentionTime;
     nolda::Spectrum::Points& points = points_.mutablePoints();
+    const std::size_t count = masses_.size();
+    const bool filterMz = mzFiltered && !mzFilter_.targetMzs().empty();
+    if (!filterMz && !boxes_.any()) {
+        // Every point as read: the common case, kept to one pass without branches per point.
+        points.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            points[i] = nolda::SpectrumPoint{masses_[i], intensities_[i], saturatedAt(i)};
+        return;
+    }
     points.clear();
-    points.reserve(masses_.size());
-    for (std::size_t i = 0; i < masses_.size(); ++i) {
+    points.reserve(count);
+    const double time = ref.retentionTime;
+    for (std::size_t i = 0; i < count; ++i) {
         const double mz = masses_[i];
-        float signal = intensities_[i];
-        bool saturated = i < flags_.size() && flags_[i] == kSaturatedFlag;
         if (filterMz && mzFilter_.rejects(mz))
             continue;
-        if (boxed && ref.profile) {
-            if (!boxes_.widenedContains(group, mz, time)) {
-                signal = 0.0f;
-                saturated = false;
-            }
-        } else if (boxed && !boxes_.contains(group, mz, time)) {
+        nolda::SpectrumPoint point{mz, intensities_[i], saturatedAt(i)};
+        if (boxes_.any() && ref.profile) {
+            if (!boxes_.widenedContains(group, mz, time))
+                point = nolda::SpectrumPoint{mz, 0.0f, false};
+        } else if (boxes_.any() && !boxes_.contains(group, mz, time)) {
             continue;
         }
-        points.push_back(nolda::SpectrumPoint{mz, signal, saturated});
+        points.push_back(point);
     }
 }
 
 nolda::Spectrum ScanSpectrumReader::centroids(const ScanRef& ref, int32_t group)
 {
-    centroid(points_, centroids_, kSmoothedHeight, kInterpolatedBounds, kLevelPercent);
-    if (boxes_.any()) {
-        auto& entries = centroids_.entries();
-        for (auto it = entries.begin(); it != entries.end();)
-            it = boxes_.contains(group, it->first, ref.retentionTime) ? std::next(it) : entries.erase(it);
-    }
     nolda::Spectrum spectrum;
-    spectrum.assign(centroids_);
+    centroid(points_, spectrum, kSmoothedHeight, kInterpolatedBounds, kLevelPercent);
+    if (boxes_.any()) {
+        nolda::Spectrum::Points& points = spectrum.mutablePoints();
+        const double time = ref.retentionTime;
+        points.erase(
+            std::remove_if(points.begin(), points.end(),
+                           [&](const nolda::SpectrumPoint& point) { return !boxes_.contains(group, point.mz, time); }),
+            points.end());
+    }
     return spectrum;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "model/spectrum.h"
-#include "model/spectrum_map.h"
 #include "processing/mz_filterer.h"
 #include "readers/waters/bounding_box_views.h"
 #include "readers/waters/scan_ref.h"
@@ -33,6 +32,9 @@ private:
     void readPoints(MassLynxRawInfo& info, const ScanRef& ref);
     void collectPoints(const ScanRef& ref, int32_t group, bool mzFiltered);
     nolda::Spectrum centroids(const ScanRef& ref, int32_t group);
+    bool saturatedAt(std::size_t i) const { return i < flags_.size() && flags_[i] == kSaturatedFlag; }
+
+    static constexpr unsigned char kSaturatedFlag = 2;
 
     BoundingBoxViews boxes_;
     MzFilterer mzFilter_;
@@ -42,7 +44,6 @@ private:
     std::vector<float> intensities_;
     std::vector<unsigned char> flags_;
     nolda::Spectrum points_;
-    nolda::SpectrumMap centroids_;
 };
 
 }  // namespace orvo

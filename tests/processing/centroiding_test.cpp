@@ -448,4 +448,32 @@ TEST(Centroid, GaussianPeaksGiveOneAccurateCentroidEach)
     }
 }
 
+TEST(Centroid, IntoASpectrumGivesTheSameCentroidsAsIntoAMap)
+{
+    // Noisy peaks, a repeated m/z, a saturated apex: the spectrum holds the map's entries in order.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> noise(0.0, 50.0);
+    Spectrum input;
+    for (double x = 400.0; x < 402.0; x += 0.004)
+        input.append(x, float(noise(random) + 3000.0 * std::exp(-(x - 401.0) * (x - 401.0) / 0.0002)), x > 401.0);
+    input.append(402.0, 20.0f);
+    input.append(402.0, 30.0f);
+    for (bool smoothedHeight : {true, false}) {
+        SpectrumMap map;
+        orvo::centroid(input, map, smoothedHeight, false, 20.0);
+        Spectrum spectrum("stale");
+        spectrum.append(1.0, 1.0f);
+        orvo::centroid(input, spectrum, smoothedHeight, false, 20.0);
+        ASSERT_GT(map.size(), 1u);
+        ASSERT_EQ(spectrum.size(), map.size());
+        std::size_t i = 0;
+        for (const auto& entry : map) {
+            EXPECT_EQ(spectrum[i].mz, entry.first);
+            EXPECT_EQ(spectrum[i].signal, entry.second.signal);
+            EXPECT_EQ(spectrum[i].saturated, entry.second.saturated);
+            ++i;
+        }
+    }
+}
+
 }  // namespace
