@@ -117,7 +117,7 @@ QStringList filesIn(const QString& folder)
 TEST(CommandLine, AnExportThatCannotBeWrittenChangesNothing)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[0].make(folder.path());
+    const QString document = doctest::documentKind("CsvSpectra").make(folder.path());
     const QByteArray documentHash = fileHash(document);
 
     const ProcessResult overItself = ventrelDoc({"mzml", "document.db", "./document.db"}, folder.path());
@@ -160,7 +160,7 @@ ProcessResult interrupted(const QStringList& args)
 TEST(CommandLine, CtrlCLeavesTheEarlierFilesAsTheyWere)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[0].make(folder.path());
+    const QString document = doctest::documentKind("CsvSpectra").make(folder.path());
     // Three million more points make both commands run for seconds.
     documenttest::executeSql(document,
                              {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) "

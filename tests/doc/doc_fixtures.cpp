@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <memory>
+#include <stdexcept>
 
 namespace doctest {
 
@@ -61,6 +62,27 @@ QString timsTofRun(const QString& folder)
     return path;
 }
 
+// A Waters MSe run written by the MassLynx stand-in's builder: low-energy, high-energy and lock-mass
+// functions, a UV (diode-array) function and a radio channel.
+QString watersRun(const QString& folder)
+{
+    const QString description = folder + "/waters.json";
+    testsupport::writeTextFile(description, R"({"functions": [
+      {"scans": [{"rt": 0.5, "masses": [150, 250, 350], "intensities": [50, 500, 5000], "flags": [0, 0, 2]},
+                 {"rt": 1.0, "masses": [150, 250, 350], "intensities": [60, 600, 6000]}]},
+      {"scans": [{"rt": 0.55, "masses": [200, 300], "intensities": [80, 800]},
+                 {"rt": 1.05, "masses": [200, 300], "intensities": [90, 900]}]},
+      {"scans": [{"rt": 0.6, "masses": [400, 556.28], "intensities": [500, 7000]}]},
+      {"type": "DAD", "scans": [{"rt": 0.1, "masses": [200, 210], "intensities": [1.5, 2.5]},
+                                {"rt": 0.2, "masses": [200, 210], "intensities": [3.5, 4.5]}]}],
+      "analog": [{"description": "RAD 1", "times": [0.5, 1.0], "values": [10, 20]}]})");
+    const QString path = folder + "/run.raw";
+    const ProcessResult result =
+        testsupport::runProgram(testsupport::toolPath("ventrel-fixture"), {"masslynx", description, path});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return path;
+}
+
 QString converted(const QString& folder, const QStringList& args)
 {
     const QString document = folder + "/document.db";
@@ -95,10 +117,26 @@ const std::vector<DocumentKind>& documentKinds()
              return converted(f, {"-m", "MSE", timsTofRun(f)});
          },
          true},
+        {"WatersRawMseWithUvAndRadio",
+         [](const QString& f) {
+             return converted(f, {"-m", "MSE", "-u", watersRun(f)});
+         }},
+        {"ThermoRawFile",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", testData("thermo/small.RAW")});
+         }},
         {"WatersDriftTimeFromTheExporter", [](const QString& f) { return writeDriftTimeDocument(f + "/document.db"); },
          true},
     };
     return kinds;
+}
+
+const DocumentKind& documentKind(const std::string& name)
+{
+    for (const DocumentKind& kind : documentKinds())
+        if (kind.name == name)
+            return kind;
+    throw std::invalid_argument("no document kind " + name);
 }
 
 namespace {

@@ -24,6 +24,7 @@ struct DocumentKind {
 };
 
 const std::vector<DocumentKind>& documentKinds();
+const DocumentKind& documentKind(const std::string& name);
 // Test names print a kind by its name.
 inline void PrintTo(const DocumentKind& kind, std::ostream* out)
 {

@@ -35,7 +35,7 @@ QStringList indexes(const QString& document)
 TEST(Index, AddsTheLookUpIndexesOnceAndLeavesTheRowsAlone)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[4].make(folder.path());
+    const QString document = doctest::documentKind("TimsTofDiaPasef").make(folder.path());
     const QStringList before = tablesAndRows(document);
     ASSERT_EQ(before.size(), 22);
 
@@ -65,7 +65,7 @@ TEST(Index, AddsTheLookUpIndexesOnceAndLeavesTheRowsAlone)
 TEST(Index, AnIndexTheUserMadeServesItsLookUpAndAMissingTableIsPassedOver)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[0].make(folder.path());
+    const QString document = doctest::documentKind("CsvSpectra").make(folder.path());
     // Documents before format 0.8 have no ms_saturated_data.
     documenttest::executeSql(document,
                              {"CREATE INDEX my_points ON ms_specdata(scan_id, mz)", "DROP TABLE ms_saturated_data"});
@@ -79,7 +79,7 @@ TEST(Index, AnIndexTheUserMadeServesItsLookUpAndAMissingTableIsPassedOver)
 TEST(Index, AnIndexedDocumentIsStillAppendedToMergedAndExportedAlike)
 {
     QTemporaryDir folder;
-    const QString indexed = doctest::documentKinds()[3].make(folder.path());
+    const QString indexed = doctest::documentKind("TimsTofPasef").make(folder.path());
     const QString plain = doctest::writeDriftTimeDocument(folder.filePath("plain.db"));
     const QString mzmlBefore = folder.filePath("before.mzML");
     ASSERT_EQ(ventrelDoc({"mzml", indexed, mzmlBefore}).status, 0);

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InfoOnEveryKind, testing::ValuesIn(doctest::docu
 TEST(Info, TimsTofMobilityIsTheInverseOfTheChunksUpperEnd)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[3].make(folder.path());
+    const QString document = doctest::documentKind("TimsTofPasef").make(folder.path());
     const QJsonObject info = infoJson(document);
     const QJsonObject group = info["acquisitions"][0]["scan_groups"][0].toObject();
     const QJsonObject mobility = group["mobility"].toObject();
@@ -99,7 +99,7 @@ TEST(Info, TimsTofMobilityIsTheInverseOfTheChunksUpperEnd)
 TEST(Info, RadioTracesWithTheirPoints)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[2].make(folder.path());
+    const QString document = doctest::documentKind("XcaliburTextWithLauraRadioTrace").make(folder.path());
     const QJsonObject info = infoJson(document);
     const QJsonArray radio = info["acquisitions"][0]["radio"].toArray();
     ASSERT_EQ(radio.size(), 1);
@@ -142,7 +142,7 @@ TEST(Info, TextSummaryOfADriftTimeRunWithUvAndFluorescence)
 TEST(Info, EachAcquisitionOfAMergedDocumentOnItsOwn)
 {
     QTemporaryDir folder;
-    const QString first = doctest::documentKinds()[0].make(folder.path());
+    const QString first = doctest::documentKind("CsvSpectra").make(folder.path());
     const QString second = doctest::writeDriftTimeDocument(folder.filePath("im.db"));
     const QString merged = folder.filePath("merged.db");
     doctest::convert({"SQLITE_MERGE", first, second, merged});

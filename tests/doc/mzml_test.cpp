@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MzmlOnEveryKind, testing::ValuesIn(doctest::docu
 TEST(Mzml, ZlibCompressedArraysReadBackTheSame)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[4].make(folder.path());
+    const QString document = doctest::documentKind("TimsTofDiaPasef").make(folder.path());
     const QString mzml = folder.filePath("zlib.mzML");
     ASSERT_EQ(ventrelDoc({"mzml", "--zlib", document, mzml}).status, 0);
     EXPECT_TRUE(testsupport::readTextFile(mzml).contains("MS:1000574"));
@@ -176,7 +176,7 @@ TEST(Mzml, ZlibCompressedArraysReadBackTheSame)
 TEST(Mzml, ProfileSpectraWhenAsked)
 {
     QTemporaryDir folder;
-    const QString document = doctest::documentKinds()[0].make(folder.path());
+    const QString document = doctest::documentKind("CsvSpectra").make(folder.path());
     const QString mzml = folder.filePath("profile.mzML");
     ASSERT_EQ(ventrelDoc({"mzml", document, mzml, "--profile"}).status, 0);
     const std::vector<ReadBackSpectrum> read = doctest::readWithOpenMs(mzml, folder.path());
@@ -188,7 +188,7 @@ TEST(Mzml, ProfileSpectraWhenAsked)
 TEST(Mzml, OneAcquisitionOfAMergedDocument)
 {
     QTemporaryDir folder;
-    const QString first = doctest::documentKinds()[0].make(folder.path());
+    const QString first = doctest::documentKind("CsvSpectra").make(folder.path());
     const QString second = doctest::writeDriftTimeDocument(folder.filePath("im.db"));
     const QString merged = folder.filePath("merged.db");
     doctest::convert({"SQLITE_MERGE", first, second, merged});
