@@ -48,7 +48,7 @@ void ScanSpectrumReader::collectPoints(const ScanRef& ref, int32_t group, bool m
     const std::size_t count = masses_.size();
     const bool filterMz = mzFiltered && !mzFilter_.targetMzs().empty();
     if (!filterMz && !boxes_.any()) {
-        // Every point as read: the common case, kept to one pass without branches per point.
+        // Every point as read, the common case: one plain pass.
         points.resize(count);
         for (std::size_t i = 0; i < count; ++i)
             points[i] = nolda::SpectrumPoint{masses_[i], intensities_[i], saturatedAt(i)};

@@ -34,7 +34,7 @@ void readRadioChannels(const std::string& path, nolda::Acquisition& acquisition,
     const int count = reader.getChannelCount();
     log(kelt::log::INFO, QString("Number of channels of Analog Reader:%1 ").arg(count));
     if (channel != kRadioChannelsByDescription && (channel < 0 || channel >= count))
-        throw QString("Analog channel %1 asked for as radio measurement does not exist in %2 (it has %3 channels)")
+        throw QString("Analog channel %1 asked for as radio measurement does not exist in %2 (number of channels: %3)")
             .arg(channel)
             .arg(QString::fromLocal8Bit(path.c_str()))
             .arg(count);

@@ -123,8 +123,9 @@ TEST_F(WatersSteps, RadioChannelsAreTheChannelsDescribedRadOrTheOneAskedFor)
 
     const auto run = convert({"-m", "MSE", "-M", "7", "run.raw"});
     EXPECT_EQ(run.status, 1) << describe(run);
-    EXPECT_EQ(run.problems().value(0),
-              "[ERROR] Analog channel 7 asked for as radio measurement does not exist in run.raw (it has 4 channels)");
+    EXPECT_EQ(
+        run.problems().value(0),
+        "[ERROR] Analog channel 7 asked for as radio measurement does not exist in run.raw (number of channels: 4)");
 }
 
 TEST_F(WatersSteps, UvScansKeepTheirScanNumbersAndAreNeverThinned)
