@@ -1,6 +1,7 @@
 // What a UNIFI conversion protects: the access token appears only in the Authorization header (never
-// on the console, in the echo, in the log file or in the echoed spectrum-info list); the extra headers
-// go with every request; the temporary files are private to the user and are gone even after Ctrl-C.
+// on the console, in the echo, in the log file or in the echoed spectrum-info list) and goes to no
+// server whose certificate fails; the extra headers go with every request; the temporary files are
+// private to the user and are gone even after Ctrl-C.
 #include "unifi_conversion_support.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,23 @@ TEST_F(UnifiSecurity, TokenIsSentButNeverShown)
     EXPECT_FALSE(testsupport::readTextFile(logFile).contains(unifitest::kToken));
     EXPECT_TRUE(run.outLines().contains("arg 9: '" + access(server).replace(unifitest::kToken, "***") + "'"));
     EXPECT_TRUE(run.out.contains("PDA for ***")) << run.out.toStdString();
+}
+
+// A server whose certificate cannot be trusted (here a self-signed one) gets no request at all.
+TEST_F(UnifiSecurity, CertificateErrorsAreNeverIgnored)
+{
+    const QString certificates = testsupport::testDataDir() + "/unifi/";
+    const Server server(dir.path(), withAccess({{"mse", QJsonObject{{"low", unifitest::lowEnergyRun(2)}}}}),
+                        {"--tls", certificates + "self-signed.crt", certificates + "self-signed.key"});
+    const QString https = server.baseUrl().replace("http:", "https:");
+    const conversion::Run run = conversion::ventrel(
+        {"-m", "MSE", "-U", "url:" + https + "|token:" + unifitest::kToken + "|id:sr-1", "sample", output}, dir.path(),
+        environment());
+    EXPECT_EQ(run.status, 1) << describe(run);
+    ASSERT_FALSE(run.problems().isEmpty()) << describe(run);
+    EXPECT_EQ(run.problems()[0], "[ERROR] Network error: 6 - SSL handshake failed") << describe(run);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(output));
 }
 
 TEST_F(UnifiSecurity, TokenIsMaskedWhereverTheCommandLineIsRepeated)

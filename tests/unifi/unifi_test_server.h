@@ -57,8 +57,10 @@ inline QJsonArray lowEnergyRun(int count)
 
 class Server {
 public:
-    // Writes `scenario` into `directory` and starts the server there; throws when it does not come up.
-    Server(const QString& directory, const QJsonObject& scenario, int lifetimeSeconds = 120)
+    // Writes `scenario` into `directory` and starts the server there, with `moreArguments` (such as
+    // --tls); throws when it does not come up.
+    Server(const QString& directory, const QJsonObject& scenario, const QStringList& moreArguments = {},
+           int lifetimeSeconds = 120)
         : logPath_(QDir(directory).filePath("requests.jsonl"))
     {
         QFile::remove(logPath_);  // a server started earlier in the same folder kept its own requests there
@@ -68,7 +70,8 @@ public:
             throw std::runtime_error("cannot write the scenario");
         file.close();
         process_.start(testsupport::toolPath("ventrel-unifi-server"),
-                       {scenarioPath, "--log", logPath_, "--lifetime", QString::number(lifetimeSeconds)});
+                       QStringList{scenarioPath, "--log", logPath_, "--lifetime", QString::number(lifetimeSeconds)} +
+                           moreArguments);
         if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(10000))
             throw std::runtime_error("the test server did not start: " + process_.readAllStandardError().toStdString());
         const QByteArray line = process_.readLine().trimmed();

@@ -1,9 +1,11 @@
 // ventrel-unifi-server: a stand-in UNIFI server for tests and trials, on 127.0.0.1 only.
 //
 //   ventrel-unifi-server SCENARIO.json [--log REQUESTS.jsonl] [--max-requests N] [--lifetime SECONDS]
+//                        [--tls CERTIFICATE.pem KEY.pem]
 //       serves the sample result SCENARIO.json describes (docs/unifi-test-server.md) on a free port,
 //       prints "listening on 127.0.0.1:PORT", appends one JSON line per request to REQUESTS.jsonl, and
 //       ends after N requests (default 1000) or SECONDS seconds (default 120), whichever comes first.
+//       With --tls it speaks HTTPS with that certificate.
 //   ventrel-unifi-server --stream SPECTRA.json OUT.bin
 //       writes the spectra of SPECTRA.json (a JSON array) as a spectra stream file.
 #include "tools/unifi_server/spectra_encoding.h"
@@ -12,6 +14,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -28,6 +33,32 @@ struct Options {
     QString logPath;
     int maxRequests = kDefaultMaxRequests;
     int lifetimeSeconds = kDefaultLifetimeSeconds;
+    QString certificatePath;
+    QString keyPath;
+};
+
+// Hands out connections that are encrypted with the certificate once the handshake is done.
+class TlsServer : public QTcpServer {
+public:
+    TlsServer(const QSslCertificate& certificate, const QSslKey& key) : certificate_(certificate), key_(key) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(certificate_);
+        socket->setPrivateKey(key_);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+private:
+    QSslCertificate certificate_;
+    QSslKey key_;
 };
 
 [[noreturn]] void fail(const QString& message)
@@ -69,7 +100,10 @@ Options parseOptions(const QStringList& arguments)
             options.maxRequests = positiveNumber(arguments[++i], argument);
         else if (argument == QLatin1String("--lifetime") && hasValue)
             options.lifetimeSeconds = positiveNumber(arguments[++i], argument);
-        else if (options.scenarioPath.isEmpty() && !argument.startsWith(QLatin1Char('-')))
+        else if (argument == QLatin1String("--tls") && i + 2 < arguments.size()) {
+            options.certificatePath = arguments[++i];
+            options.keyPath = arguments[++i];
+        } else if (options.scenarioPath.isEmpty() && !argument.startsWith(QLatin1Char('-')))
             options.scenarioPath = argument;
         else
             fail(QStringLiteral("unexpected argument '%1'").arg(argument));
@@ -96,6 +130,26 @@ int writeStream(const QString& spectraPath, const QString& outputPath)
     if (!output.open(QIODevice::WriteOnly) || output.write(stream) != stream.size() || !output.flush())
         fail(QStringLiteral("cannot write '%1': %2").arg(outputPath, output.errorString()));
     return 0;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot open '%1': %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+std::unique_ptr<QTcpServer> makeServer(const Options& options)
+{
+    if (options.certificatePath.isEmpty())
+        return std::make_unique<QTcpServer>();
+    const QSslCertificate certificate(readFile(options.certificatePath), QSsl::Pem);
+    const QSslKey key(readFile(options.keyPath), QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull())
+        fail(QStringLiteral("'%1' and '%2' are not a PEM certificate and RSA key")
+                 .arg(options.certificatePath, options.keyPath));
+    return std::make_unique<TlsServer>(certificate, key);
 }
 
 QByteArray requestLogLine(const HttpRequest& request)
@@ -137,7 +191,8 @@ int main(int argc, char** argv)
     if (!options.logPath.isEmpty() && !log.open(QIODevice::WriteOnly | QIODevice::Append))
         fail(QStringLiteral("cannot open the request log '%1': %2").arg(options.logPath, log.errorString()));
 
-    QTcpServer server;
+    const std::unique_ptr<QTcpServer> listener = makeServer(options);
+    QTcpServer& server = *listener;
     if (!server.listen(QHostAddress::LocalHost, 0))
         fail(QStringLiteral("cannot listen on 127.0.0.1: %1").arg(server.errorString()));
     std::printf("listening on 127.0.0.1:%u\n", unsigned(server.serverPort()));
