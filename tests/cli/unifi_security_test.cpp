@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
 
@@ -55,6 +56,46 @@ TEST_F(UnifiSecurity, CertificateErrorsAreNeverIgnored)
     EXPECT_EQ(run.problems()[0], "[ERROR] Network error: 6 - SSL handshake failed") << describe(run);
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_FALSE(QFile::exists(output));
+}
+
+// A redirect within the same server is followed (token included); one to another server ends the
+// conversion, and that server hears nothing.
+TEST_F(UnifiSecurity, RedirectsAreFollowedOnlyWithinTheSameServer)
+{
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    const QJsonObject sample = withAccess({{"mse", QJsonObject{{"low", unifitest::lowEnergyRun(2)}}}});
+    const Server other(otherDir.path(), sample);
+    const QString countPath = "/sampleresults(sr-1)/spectra/mass.mse/$count";
+    const struct {
+        const char* name;
+        QString location;
+        int status;
+        int countRequests;
+    } cases[] = {
+        {"same server", "/unifi/v1" + countPath + "?$filter=energyLevel eq 'Low'", 0, 2},
+        {"another server", other.baseUrl() + countPath, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(output);
+        QJsonObject scenario = sample;
+        scenario["faults"] = QJsonArray{QJsonObject{{"request", "count"}, {"status", 302}, {"location", c.location}}};
+        const Server server(dir.path(), scenario);
+        const conversion::Run run = convert(server, {"-m", "MSE"});
+        EXPECT_EQ(run.status, c.status) << describe(run);
+        EXPECT_TRUE(other.requests().isEmpty());
+        int countRequests = 0;
+        for (const QJsonObject& request : server.requests()) {
+            EXPECT_EQ(request["headers"].toObject()["Authorization"].toString(), "Bearer " + unifitest::kToken);
+            countRequests += request["path"].toString().endsWith("$count") ? 1 : 0;
+        }
+        EXPECT_EQ(countRequests, c.countRequests);
+        if (c.status != 0) {
+            ASSERT_FALSE(run.problems().isEmpty()) << describe(run);
+            EXPECT_TRUE(run.problems()[0].startsWith("[ERROR] Network error: 11 - ")) << describe(run);
+        }
+    }
 }
 
 TEST_F(UnifiSecurity, TokenIsMaskedWhereverTheCommandLineIsRepeated)

@@ -13,6 +13,8 @@ QByteArray reasonPhrase(int status)
     switch (status) {
         case 200:
             return "OK";
+        case 302:
+            return "Found";
         case 400:
             return "Bad Request";
         case 401:
@@ -78,13 +80,13 @@ void HttpConnection::readAvailable()
         if (headEnd < 0) {
             if (buffer_.size() > kMaxHeadBytes) {
                 emit malformed(QStringLiteral("request head longer than 64 KiB"));
-                respond(HttpResponse{400, "text/plain", "request head too long", false});
+                respond(HttpResponse::with(400, "text/plain", "request head too long"));
             }
             return;
         }
         if (!parseHead(headEnd)) {
             emit malformed(QStringLiteral("unreadable request head"));
-            respond(HttpResponse{400, "text/plain", "bad request", false});
+            respond(HttpResponse::with(400, "text/plain", "bad request"));
             return;
         }
         buffer_.remove(0, headEnd + 4);
@@ -103,6 +105,7 @@ void HttpConnection::respond(const HttpResponse& response)
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                        "\r\nContent-Type: " + response.contentType +
                        "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
+                       (response.location.isEmpty() ? QByteArray() : "\r\nLocation: " + response.location) +
                        "\r\nConnection: close\r\n\r\n" + response.body;
     socket_->write(bytes);
     socket_->disconnectFromHost();

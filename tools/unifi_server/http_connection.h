@@ -24,10 +24,20 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+    static HttpResponse with(int status, const QByteArray& contentType, const QByteArray& body)
+    {
+        HttpResponse response;
+        response.status = status;
+        response.contentType = contentType;
+        response.body = body;
+        return response;
+    }
+
     int status = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
-    bool stall = false;  // never answer: the client waits until it gives up
+    bool stall = false;   // never answer: the client waits until it gives up
+    QByteArray location;  // sent as the Location header when not empty (redirects)
 };
 
 class HttpConnection : public QObject {

@@ -56,6 +56,7 @@ UnifiScenario::UnifiScenario(const QJsonObject& description)
         entry.hasBody = fault.contains(QStringLiteral("body"));
         entry.body = fault.value(QStringLiteral("body")).toString().toUtf8();
         entry.stall = fault.value(QStringLiteral("stall")).toBool();
+        entry.location = fault.value(QStringLiteral("location")).toString().toUtf8();
         entry.times = fault.value(QStringLiteral("times")).toInt(1);
         if (entry.request.isEmpty())
             throw QStringLiteral("a fault without \"request\"");
@@ -101,6 +102,7 @@ bool UnifiScenario::takeFault(const Route& route, HttpResponse& response)
             --fault.times;
         response.status = fault.status;
         response.stall = fault.stall;
+        response.location = fault.location;
         response.contentType = "text/plain";
         response.body = fault.hasBody ? fault.body : QByteArray("injected fault");
         return true;
@@ -111,10 +113,10 @@ bool UnifiScenario::takeFault(const Route& route, HttpResponse& response)
 HttpResponse UnifiScenario::answer(const HttpRequest& request)
 {
     if (!token_.isEmpty() && request.header("Authorization") != "Bearer " + token_.toUtf8())
-        return HttpResponse{401, "text/plain", "missing or wrong access token", false};
+        return HttpResponse::with(401, "text/plain", "missing or wrong access token");
     const Route found = route(request);
     if (found.kind.isEmpty())
-        return HttpResponse{404, "text/plain", "no such resource", false};
+        return HttpResponse::with(404, "text/plain", "no such resource");
     HttpResponse response;
     if (takeFault(found, response))
         return response;
@@ -124,9 +126,9 @@ HttpResponse UnifiScenario::answer(const HttpRequest& request)
 HttpResponse UnifiScenario::serve(const Route& route, const HttpRequest& request) const
 {
     if (route.kind == QLatin1String("count"))
-        return HttpResponse{200, "text/plain", count_, false};
+        return HttpResponse::with(200, "text/plain", count_);
     if (route.kind == QLatin1String("spectruminfos"))
-        return HttpResponse{200, "application/json", jsonValueList(uvInfos_), false};
+        return HttpResponse::with(200, "application/json", jsonValueList(uvInfos_));
     if (route.kind == QLatin1String("uv"))
         return uvPage(request);
     if (route.kind == QLatin1String("mse-low"))
@@ -143,8 +145,8 @@ HttpResponse UnifiScenario::spectraPage(const std::vector<QByteArray>& records, 
     const int skip = queryNumber(request, QStringLiteral("$skip"));
     const int top = queryNumber(request, QStringLiteral("$top"));
     if (skip < 0 || top < 0)
-        return HttpResponse{400, "text/plain", "$skip and $top are required", false};
-    HttpResponse response{200, "application/octet-stream", QByteArray(), false};
+        return HttpResponse::with(400, "text/plain", "$skip and $top are required");
+    HttpResponse response = HttpResponse::with(200, "application/octet-stream", QByteArray());
     for (int i = skip; i < skip + top && i < int(records.size()); ++i)
         response.body += records[std::size_t(i)];
     return response;
@@ -155,31 +157,31 @@ HttpResponse UnifiScenario::uvPage(const HttpRequest& request) const
     const int skip = queryNumber(request, QStringLiteral("$skip"));
     const int top = queryNumber(request, QStringLiteral("$top"));
     if (skip < 0 || top < 0)
-        return HttpResponse{400, "text/plain", "$skip and $top are required", false};
+        return HttpResponse::with(400, "text/plain", "$skip and $top are required");
     QJsonArray page;
     for (int i = skip; i < skip + top && i < uvSpectra_.size(); ++i) {
         QJsonObject spectrum = uvSpectra_[i].toObject();
         spectrum.insert(QStringLiteral("totalNumberOfSpectra"), uvSpectra_.size());
         page.append(spectrum);
     }
-    return HttpResponse{200, "application/json", jsonValueList(page), false};
+    return HttpResponse::with(200, "application/json", jsonValueList(page));
 }
 
 HttpResponse UnifiScenario::driftTimes(const HttpRequest& request) const
 {
     // Like the real service, a sample result without ion-mobility data refuses the request.
     if (driftTimes_.isEmpty())
-        return HttpResponse{400, "text/plain", "no ion mobility data", false};
+        return HttpResponse::with(400, "text/plain", "no ion mobility data");
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const QJsonArray bins = body.value(QStringLiteral("bins")).toArray();
     const QJsonArray mzs = body.value(QStringLiteral("mzs")).toArray();
     if (bins.size() != mzs.size())
-        return HttpResponse{400, "text/plain", "bins and mzs differ in length", false};
+        return HttpResponse::with(400, "text/plain", "bins and mzs differ in length");
     const double offset = driftTimes_.value(QStringLiteral("offset")).toDouble();
     const double perBin = driftTimes_.value(QStringLiteral("perBin")).toDouble();
     const double perMz = driftTimes_.value(QStringLiteral("perMz")).toDouble();
     QJsonArray values;
     for (int i = 0; i < bins.size(); ++i)
         values.append(offset + perBin * bins[i].toDouble() + perMz * mzs[i].toDouble());
-    return HttpResponse{200, "application/json", jsonValueList(values), false};
+    return HttpResponse::with(200, "application/json", jsonValueList(values));
 }

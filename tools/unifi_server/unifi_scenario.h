@@ -25,6 +25,7 @@ private:
         QByteArray body;
         bool hasBody = false;
         bool stall = false;
+        QByteArray location;
         int times = 1;  // −1: always
     };
     // A recognised request: its kind (as faults name it), and $skip for pages.

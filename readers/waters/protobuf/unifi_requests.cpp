@@ -45,6 +45,9 @@ QNetworkRequest UnifiRequests::make(const QString& address) const
     for (const UnifiHeader& header : extraHeaders_)
         request.setRawHeader(header.name, header.value);
     request.setTransferTimeout(transferTimeout_);
+    // A redirect is followed only within the same scheme, host and port: the token must not travel to
+    // another server, nor in clear text after an https address. Any other redirect ends the request.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 

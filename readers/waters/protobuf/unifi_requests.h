@@ -1,7 +1,8 @@
 // The requests a UNIFI conversion sends: their addresses and headers.
 //
 // Every request carries "Authorization: Bearer <token>" and then the extra headers given by the user.
-// The token goes nowhere else: not into an address, not into a log line.
+// The token goes nowhere else: not into an address, not into a log line, not to another server by a
+// redirect.
 #pragma once
 
 #include "readers/waters/protobuf/unifi_energy.h"

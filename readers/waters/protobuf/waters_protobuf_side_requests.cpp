@@ -14,6 +14,9 @@ namespace orvo {
 namespace {
 
 constexpr unsigned long kUvRetryPauseMs = 500;
+// Ion-mobility instruments have a few hundred drift bins; a stream claiming far more would make an
+// alignment request of gigabytes.
+constexpr int kMaxDriftBins = 10000;
 
 bool isRetriedUvError(QNetworkReply::NetworkError error)
 {
@@ -131,6 +134,13 @@ void WatersProtobufConverter::Private::uvPageFinished()
 
 void WatersProtobufConverter::Private::requestAlignment(UnifiEnergy energy)
 {
+    if (scans->driftBinCount() > kMaxDriftBins) {
+        log(kelt::log::ERROR, QStringLiteral("No drift-time alignment: the spectra claim %1 drift bins, more than %2")
+                                  .arg(scans->driftBinCount())
+                                  .arg(kMaxDriftBins));
+        endWait();
+        return;
+    }
     alignment = makeDriftAlignmentQuery(scans->driftBinCount(), scans->lowestMz(), scans->highestMz());
     const QByteArray body = driftAlignmentBody(alignment, energy);
     send(requests->driftAlignment(),
