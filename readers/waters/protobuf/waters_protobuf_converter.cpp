@@ -1,6 +1,5 @@
 #include "readers/waters/protobuf/waters_protobuf_converter.h"
 
-#include "diag/exceptions.h"
 #include "diag/log.h"
 #include "diag/progress.h"
 #include "model/acquisition.h"
@@ -26,6 +25,8 @@ constexpr unsigned int kPacketSizeGrowth = 10;
 constexpr unsigned int kLargestGrownPacketSize = 200;
 constexpr int kMaxPageRetries = 10;
 constexpr unsigned long kRetryPauseMs = 1000;
+// The filter mode that computes each group's threshold from its own intensities.
+constexpr int32_t kAutomaticThreshold = 2;
 
 QString energyName(UnifiEnergy energy)
 {
@@ -159,7 +160,7 @@ void WatersProtobufConverter::Private::spectraComplete(UnifiEnergy energy)
 
 void WatersProtobufConverter::Private::applySignalFilter(nolda::ScanGroup& group)
 {
-    if (filterMode == 2)
+    if (filterMode == kAutomaticThreshold)
         filterer.computeThreshold(group);
     thresholds.push_back(filterer.threshold());
     for (const auto& scan : group.scans())
