@@ -149,8 +149,12 @@ void MzmlWriter::writeSpectrum(const ScanRecord& scan, const SpectrumPoints& poi
 {
     std::string& t = text_;
     t.clear();
-    t += "        <spectrum index=\"";
-    appendNumber(t, static_cast<int64_t>(offsets_.size()));
+    const std::string_view indent = "        ";
+    // The index points at the element's '<', past the indentation.
+    offsets_.emplace_back(scan.id, out_.offset() + indent.size());
+    t += indent;
+    t += "<spectrum index=\"";
+    appendNumber(t, static_cast<int64_t>(offsets_.size()) - 1);
     t += "\" id=\"spectrum=";
     appendNumber(t, scan.id);
     t += "\" defaultArrayLength=\"";
@@ -166,8 +170,6 @@ void MzmlWriter::writeSpectrum(const ScanRecord& scan, const SpectrumPoints& poi
                 cv::detectorCounts);
     t += "          </binaryDataArrayList>\n"
          "        </spectrum>\n";
-    // The index points at the element's '<', past the indentation.
-    offsets_.emplace_back(scan.id, out_.offset() + t.find('<'));
     out_.write(t);
 }
 
@@ -277,7 +279,10 @@ void MzmlWriter::appendArray(const std::string& encoded, const CvTerm& type, con
     cvParam(t, indent, options_.zlib ? cv::zlibCompression : cv::noCompression);
     cvParam(t, indent, array, std::string(), &unit);
     t += "              <binary>";
-    t += encoded;
+    // The array goes to the file straight from the encoder: one copy less of most of the file.
+    out_.write(t);
+    out_.write(encoded);
+    t.clear();
     t += "</binary>\n"
          "            </binaryDataArray>\n";
 }
