@@ -83,6 +83,23 @@ QString watersRun(const QString& folder)
     return path;
 }
 
+// A UNIFI sample result stored as a spectra stream (read without a server): two survey scans, each
+// with a fragment scan.
+QString unifiStream(const QString& folder)
+{
+    const QString spectra = folder + "/spectra.json";
+    testsupport::writeTextFile(spectra, R"([
+      {"retentionTime": 1.0, "setMass": 0, "msType": 1, "scans": [{"mz": [500.3, 500.85, 700.0], "intensity": [100, 200, 300]}]},
+      {"retentionTime": 1.1, "setMass": 500.9, "msType": 2, "scans": [{"mz": [150.0, 250.0], "intensity": [10, 20]}]},
+      {"retentionTime": 2.0, "setMass": 0, "msType": 1, "scans": [{"mz": [500.3, 700.0], "intensity": [150, 350]}]},
+      {"retentionTime": 2.1, "setMass": 700.2, "msType": 2, "scans": [{"mz": [160.0], "intensity": [30]}]}])");
+    const QString path = folder + "/sample.bin";
+    const ProcessResult result =
+        testsupport::runProgram(testsupport::toolPath("ventrel-unifi-server"), {"--stream", spectra, path});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return path;
+}
+
 QString converted(const QString& folder, const QStringList& args)
 {
     const QString document = folder + "/document.db";
@@ -124,6 +141,10 @@ const std::vector<DocumentKind>& documentKinds()
         {"ThermoRawFile",
          [](const QString& f) {
              return converted(f, {"-m", "DDS", testData("thermo/small.RAW")});
+         }},
+        {"UnifiSpectraStream",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", "-U", "id:file", unifiStream(f)});
          }},
         {"WatersDriftTimeFromTheExporter", [](const QString& f) { return writeDriftTimeDocument(f + "/document.db"); },
          true},
