@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint64_t fileHeaderSize = 1356;
 constexpr uint16_t finniganMagic = 0xA101;
+constexpr uint64_t signatureEnd = 20;  // the magic number, then "Finnigan" NUL-padded to 18 bytes
+constexpr uint64_t versionOffset = 36;
 constexpr uint64_t injectionDataSize = 64;
 constexpr uint64_t autosamplerPreambleSize = 24;
 // The sequence row and autosampler information are a few hundred bytes of texts; more than this before
@@ -20,6 +22,14 @@ constexpr uint64_t sampleInfoSize = 592;
 constexpr uint64_t runHeaderFileNamesSize = 13 * 520 + 2 * 8;
 // Instrument descriptions are a handful of short texts.
 constexpr uint64_t instrumentLimit = 1 << 16;
+
+bool hasFinniganSignature(const FinniganFile& file, const std::vector<uint8_t>& start)
+{
+    if (start.size() < signatureEnd)
+        return false;
+    FinniganBytes bytes(file, "the file header", 0, start.data(), signatureEnd);
+    return bytes.u16() == finniganMagic && bytes.fixedText(signatureEnd - 2) == "Finnigan";
+}
 
 void skipTexts(FinniganBytes& bytes, int count)
 {
@@ -77,13 +87,13 @@ FinniganLayout readFileHeader(FinniganFile& file)
 {
     std::vector<uint8_t> block;
     file.read(0, std::min<uint64_t>(file.size(), fileHeaderSize), block, "the file header");
-    FinniganBytes bytes(file, "the file header", 0, block.data(), block.size());
-    if (block.size() < 20 || bytes.u16() != finniganMagic || bytes.fixedText(18) != "Finnigan")
+    if (!hasFinniganSignature(file, block))
         throw FinniganError("'" + file.path() + "' is not a Thermo raw file: it does not start with the Finnigan " +
                             "signature");
     if (block.size() < fileHeaderSize)
-        file.read(0, fileHeaderSize, block, "the file header");
-    bytes.seek(0x24);
+        file.read(0, fileHeaderSize, block, "the file header");  // fails: the file ends within its header
+    FinniganBytes bytes(file, "the file header", 0, block.data(), block.size());
+    bytes.seek(versionOffset);
     const uint32_t version = bytes.u32();
     file.setVersion(version);
     const std::optional<FinniganLayout> layout = FinniganLayout::forVersion(version);
@@ -94,15 +104,15 @@ FinniganLayout readFileHeader(FinniganFile& file)
 
 std::vector<FinniganController> readControllers(FinniganFile& file, const FinniganLayout& layout)
 {
-    std::vector<uint8_t> block;
+    std::vector<uint8_t> texts;
     const uint64_t available = file.size() - std::min(file.size(), fileHeaderSize);
-    file.read(fileHeaderSize, std::min(available, headTextsLimit), block, "the sequence row");
-    FinniganBytes head(file, "the sequence row", fileHeaderSize, block.data(), block.size());
+    file.read(fileHeaderSize, std::min(available, headTextsLimit), texts, "the sequence row");
+    FinniganBytes head(file, "the sequence row", fileHeaderSize, texts.data(), texts.size());
     skipSequenceRowAndAutosampler(head, layout);
-    if (head.remaining() < layout.rawFileInfoPreambleSize)
-        file.read(head.fileOffset(), layout.rawFileInfoPreambleSize, block, "the raw-file information");
-    FinniganBytes preamble(file, "the raw-file information", head.fileOffset(), head.here(),
-                           layout.rawFileInfoPreambleSize);
+    std::vector<uint8_t> preambleBytes;
+    file.read(head.fileOffset(), layout.rawFileInfoPreambleSize, preambleBytes, "the raw-file information");
+    FinniganBytes preamble(file, "the raw-file information", head.fileOffset(), preambleBytes.data(),
+                           preambleBytes.size());
     return readControllerTable(preamble, layout);
 }
 
