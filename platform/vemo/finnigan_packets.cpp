@@ -42,8 +42,8 @@ PacketHeader readHeader(FinniganBytes& bytes)
     }
     const uint64_t sections = header.profileBytes + header.peakListBytes + header.descriptorBytes + header.otherBytes;
     if (sections != bytes.remaining())
-        bytes.fail("its sections hold " + std::to_string(sections) + " bytes where the scan index gives " +
-                   std::to_string(bytes.remaining()));
+        bytes.fail("its sections hold " + std::to_string(sections) + " bytes where the packet has " +
+                   std::to_string(bytes.remaining()) + " after its header");
     return header;
 }
 

@@ -85,7 +85,7 @@ std::vector<FinniganScanEvent> readScanEvents(FinniganFile& file, const Finnigan
                   std::to_string(count) + " scans");
     const uint64_t start = runHeader.scanEventsAddress;
     // The scan parameters follow the events directly; where they do, the events must end exactly there,
-    // which proves that every event was read with the right layout.
+    // which catches events read with a layout that does not fit the file.
     const bool boundedByParameters = runHeader.scanParametersAddress > start;
     const uint64_t end = boundedByParameters ? runHeader.scanParametersAddress : file.size();
     if (start > file.size() || end > file.size())

@@ -146,7 +146,7 @@ const DamageCase damageCases[] = {
     {"PacketSectionsTooLong",
      "small",
      [](QByteArray& b, const Landmarks& at) { put<uint32_t>(b, at.secondPacket + 4, 19809); },
-     {"the data packet of scan 2", "its sections hold 79236 bytes where the scan index gives 79232"}},
+     {"the data packet of scan 2", "its sections hold 79236 bytes where the packet has 79232 after its header"}},
     {"ProfileChunkOutsideTheProfile",
      "small2",
      [](QByteArray& b, const Landmarks& at) { put<uint32_t>(b, at.firstPacket + 64, 0xFFFFFF00u); },
