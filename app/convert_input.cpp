@@ -47,9 +47,14 @@ void convertBrukerDirectory(Application* application, const QString& inputPath, 
     if (hasBaf)
         runOrFail(runBrukerBafDriver, application, inputPath, outputPath, settings,
                   QStringLiteral("Error during Bruker baf file conversion"));
-    if (hasTdf)
-        runOrFail(runBrukerTdfDriver, application, inputPath, outputPath, settings,
+    if (hasTdf) {
+        // The BAF acquisition has just been written to the output: the TDF acquisition joins it there
+        // instead of replacing it, whatever -a said.
+        RunSettings tdfSettings = settings;
+        tdfSettings.appendOutput = tdfSettings.appendOutput || hasBaf;
+        runOrFail(runBrukerTdfDriver, application, inputPath, outputPath, tdfSettings,
                   QStringLiteral("Error during Bruker tdf file conversion"));
+    }
 }
 
 void runDispatchRow(InputKind kind, Application* application, const QString& inputPath, const QString& outputPath,

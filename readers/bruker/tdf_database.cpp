@@ -14,7 +14,10 @@ std::atomic<unsigned> connectionCount{0};
 
 }  // namespace
 
-TdfDatabase::TdfDatabase() : connectionName_(QString("tdf2sql-%1").arg(++connectionCount)) {}
+TdfDatabase::TdfDatabase(const QString& connectionPrefix)
+    : connectionName_(QString("%1-%2").arg(connectionPrefix).arg(++connectionCount))
+{
+}
 
 TdfDatabase::~TdfDatabase()
 {

@@ -1,6 +1,7 @@
-// The metadata database of a timsTOF acquisition (analysis.tdf), opened read-only through Qt's SQLite
-// driver under a connection name of its own, so that several readers can be open at once. The
-// connection is closed and unregistered when the object goes.
+// The SQLite metadata of a Bruker acquisition (analysis.tdf of a timsTOF acquisition; the baf2sql cache
+// of a BAF acquisition), opened read-only through Qt's SQLite driver under a connection name of its
+// own, so that several readers can be open at once. The connection is closed and unregistered when
+// the object goes.
 #pragma once
 
 #include <QSqlDatabase>
@@ -12,7 +13,8 @@ namespace orvo {
 
 class TdfDatabase {
 public:
-    TdfDatabase();
+    // The connection's name is `connectionPrefix` followed by a number ("tdf2sql-1", "baf2sql-2").
+    explicit TdfDatabase(const QString& connectionPrefix = QStringLiteral("tdf2sql"));
     ~TdfDatabase();
     TdfDatabase(const TdfDatabase&) = delete;
     TdfDatabase& operator=(const TdfDatabase&) = delete;
