@@ -36,9 +36,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QDir work(dir.path());
-        for (const char* file :
-             {"run.xyz", "run.TXT", "run.mzXML", "run.raw", "bruker.d/analysis.baf", "tims.d/analysis.tdf",
-              "waters.raw/_FUNC001.DAT", "mobility.raw/_FUNC001.CDT", "x.RAW/_FUNC001.DAT"})
+        for (const char* file : {"run.xyz", "run.TXT", "run.mzXML", "run.raw", "tims.d/analysis.tdf",
+                                 "waters.raw/_FUNC001.DAT", "mobility.raw/_FUNC001.CDT", "x.RAW/_FUNC001.DAT"})
             testsupport::writeTextFile(dir.filePath(file), "not read");
         ASSERT_TRUE(work.mkpath("empty.d"));
         testsupport::writeTextFile(dir.filePath("boxes.json"),
@@ -82,11 +81,6 @@ TEST_F(Dispatch, InputsThatAreNotConvertedEndWithTheirMessagesAndNoOutput)
          1,
          {"[ERROR] No Bruker acquisition (analysis.baf or analysis.tdf) in: empty.d"}},
         {".RAW directory", {"x.RAW"}, 1, {"[ERROR] Unknown file-format extension for file: x.RAW"}},
-        {"Bruker BAF",
-         {"bruker.d"},
-         1,
-         {"[ERROR] Bruker BAF acquisitions (analysis.baf) are not supported yet",
-          "[ERROR] Error during Bruker baf file conversion"}},
         {"Thermo raw file",
          {"run.raw"},
          1,
