@@ -109,7 +109,6 @@ public:
     QSqlQuery selectSpectra() const;
     void checkEndOfSpectra(const QSqlQuery& spectra) const;
     void convertSpectrum(int64_t id, int32_t position, double seconds);
-    void closeInputs() { storage_.close(); }
 
 private:
     SpectrumKind readKind(int64_t id) const;
@@ -335,6 +334,7 @@ bool Baf2SqlConverter::convert(const QString& path, nolda::Acquisition& acquisit
     d_->createdScans.clear();
     d_->lowEnergyGroup = nullptr;
     d_->highEnergyGroup = nullptr;
+    // The array storage and the cache are released when `conversion` goes, on every way out.
     Conversion conversion(*d_, acquisition, path);
     try {
         conversion.openInputs();
@@ -358,16 +358,12 @@ bool Baf2SqlConverter::convert(const QString& path, nolda::Acquisition& acquisit
             conversion.checkEndOfSpectra(spectra);
         }
         emit convertFinished();
-        conversion.closeInputs();
         return true;
     } catch (const QString& message) {
-        conversion.closeInputs();
         log(kelt::log::ERROR, message);
     } catch (const baf2sql::Baf2SqlException& e) {
-        conversion.closeInputs();
         log(kelt::log::ERROR, e.what());
     } catch (const Exception& e) {
-        conversion.closeInputs();
         log(kelt::log::ERROR, e.what());
     }
     return false;

@@ -39,7 +39,6 @@ public:
     void open(const QString& bafPath);
     // Releases the storage; does nothing when none is open.
     void close();
-    bool isOpen() const { return handle_ != 0; }
 
     // Replaces `values` by the values of array `id` (its storage is reused).
     void read(uint64_t id, std::vector<double>& values);
