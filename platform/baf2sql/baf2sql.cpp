@@ -4,15 +4,11 @@
 
 #include "platform/baf2sql/baf_array_store.h"
 #include "platform/baf2sql/baf_store_format.h"
+#include "platform/stand_in_c_calls.h"
 
-#include <algorithm>
 #include <cstring>
-#include <exception>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <new>
 #include <string>
 
 namespace {
@@ -23,36 +19,12 @@ using baf2sql::Operation;
 using baf2sql::StoreError;
 
 thread_local std::string lastError;
+standin::HandleRegistry<ArrayStore> openStores("baf2sql storage handle");
 
-std::mutex registryMutex;
-std::map<uint64_t, std::unique_ptr<ArrayStore>> openStores;
-uint64_t nextHandle = 1;
-
-// The store behind `handle`. Calls on one handle are not meant to run concurrently; the registry
-// itself is guarded so that handles may be opened and closed from any thread.
-ArrayStore& store(uint64_t handle)
-{
-    std::lock_guard<std::mutex> lock(registryMutex);
-    const auto found = openStores.find(handle);
-    if (found == openStores.end())
-        throw StoreError("invalid baf2sql storage handle " + std::to_string(handle) + " (not open)");
-    return *found->second;
-}
-
-// Runs `call`, turning any exception into the last error and `failure`.
 template <typename Result, typename Call>
 Result guarded(Result failure, Call call) noexcept
 {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        lastError = "out of memory";
-    } catch (const std::exception& e) {
-        lastError = e.what();
-    } catch (...) {
-        lastError = "unknown error";
-    }
-    return failure;
+    return standin::guarded(lastError, failure, call);
 }
 
 std::string requirePath(const char* path)
@@ -101,23 +73,14 @@ uint64_t baf2sql_array_open_storage(int /*ignore_calibrator_ami*/, const char* f
     return guarded<uint64_t>(0, [&]() -> uint64_t {
         auto opened = std::make_unique<ArrayStore>(requirePath(filename));
         opened->failIfInjected(Operation::OpenStorage);
-        std::lock_guard<std::mutex> lock(registryMutex);
-        const uint64_t handle = nextHandle++;
-        openStores.emplace(handle, std::move(opened));
-        return handle;
+        return openStores.add(std::move(opened));
     });
 }
 
 void baf2sql_array_close_storage(uint64_t handle)
 {
     guarded<int>(0, [&]() {
-        std::unique_ptr<ArrayStore> closing;
-        std::lock_guard<std::mutex> lock(registryMutex);
-        const auto found = openStores.find(handle);
-        if (found != openStores.end()) {
-            closing = std::move(found->second);
-            openStores.erase(found);
-        }
+        openStores.remove(handle);
         return 0;
     });
 }
@@ -127,7 +90,7 @@ int baf2sql_array_get_num_elements(uint64_t handle, uint64_t id, uint64_t* num_e
     return guarded<int>(0, [&]() {
         if (!num_elements)
             throw StoreError("no place given for the element count of array " + std::to_string(id));
-        *num_elements = store(handle).elementCount(id);
+        *num_elements = openStores.get(handle).elementCount(id);
         return 1;
     });
 }
@@ -135,20 +98,14 @@ int baf2sql_array_get_num_elements(uint64_t handle, uint64_t id, uint64_t* num_e
 int baf2sql_array_read_double(uint64_t handle, uint64_t id, double* buf)
 {
     return guarded<int>(0, [&]() {
-        store(handle).read(id, buf);
+        openStores.get(handle).read(id, buf);
         return 1;
     });
 }
 
 uint32_t baf2sql_get_last_error_string(char* buf, uint32_t len)
 {
-    const auto needed = static_cast<uint32_t>(lastError.size() + 1);
-    if (buf && len > 0) {
-        const uint32_t copied = std::min<uint32_t>(len - 1, needed - 1);
-        std::memcpy(buf, lastError.data(), copied);
-        buf[copied] = '\0';
-    }
-    return needed;
+    return standin::copyErrorText(lastError, buf, len);
 }
 
 }  // extern "C"

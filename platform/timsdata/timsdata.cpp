@@ -2,51 +2,27 @@
 // this boundary; every failure becomes a return value of 0 and an error text.
 #include "platform/timsdata/timsdata.h"
 
+#include "platform/stand_in_c_calls.h"
 #include "platform/timsdata/tdf_acquisition.h"
 #include "platform/timsdata/tdf_error.h"
 
-#include <algorithm>
-#include <cstring>
-#include <exception>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <new>
 #include <string>
 
 namespace {
 
 thread_local std::string lastError;
+standin::HandleRegistry<timsdata::TdfAcquisition> openAcquisitions("timsdata handle");
 
-std::mutex registryMutex;
-std::map<uint64_t, std::unique_ptr<timsdata::TdfAcquisition>> openAcquisitions;
-uint64_t nextHandle = 1;
-
-// The acquisition behind `handle`. Calls on one handle are not meant to run concurrently (as with the
-// vendor library); the registry itself is guarded so that handles may be opened and closed anywhere.
 timsdata::TdfAcquisition& acquisition(uint64_t handle)
 {
-    std::lock_guard<std::mutex> lock(registryMutex);
-    const auto found = openAcquisitions.find(handle);
-    if (found == openAcquisitions.end())
-        throw timsdata::TdfError("invalid timsdata handle " + std::to_string(handle) + " (not open)");
-    return *found->second;
+    return openAcquisitions.get(handle);
 }
 
-// Runs `call`, turning any exception into the last error and `failure`.
 template <typename Result, typename Call>
 Result guarded(Result failure, Call call) noexcept
 {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        lastError = "out of memory";
-    } catch (const std::exception& e) {
-        lastError = e.what();
-    } catch (...) {
-        lastError = "unknown error";
-    }
-    return failure;
+    return standin::guarded(lastError, failure, call);
 }
 
 void requireArrays(const void* input, const void* output, uint32_t count)
@@ -69,24 +45,14 @@ uint64_t tims_open_v2(const char* analysis_directory, uint32_t /*use_recalibrate
             throw timsdata::TdfError("unknown pressure compensation strategy " +
                                      std::to_string(pressure_compensation_strategy) + " for '" + analysis_directory +
                                      "' (0, 1 and 2 are known)");
-        auto opened = std::make_unique<timsdata::TdfAcquisition>(analysis_directory);
-        std::lock_guard<std::mutex> lock(registryMutex);
-        const uint64_t handle = nextHandle++;
-        openAcquisitions.emplace(handle, std::move(opened));
-        return handle;
+        return openAcquisitions.add(std::make_unique<timsdata::TdfAcquisition>(analysis_directory));
     });
 }
 
 void tims_close(uint64_t handle)
 {
     guarded<int>(0, [&]() {
-        std::unique_ptr<timsdata::TdfAcquisition> closing;
-        std::lock_guard<std::mutex> lock(registryMutex);
-        const auto found = openAcquisitions.find(handle);
-        if (found != openAcquisitions.end()) {
-            closing = std::move(found->second);
-            openAcquisitions.erase(found);
-        }
+        openAcquisitions.remove(handle);
         return 0;
     });
 }
@@ -119,13 +85,7 @@ uint32_t tims_scannum_to_oneoverk0(uint64_t handle, int64_t frame_id, const doub
 
 uint32_t tims_get_last_error_string(char* buffer, uint32_t length)
 {
-    const uint32_t needed = static_cast<uint32_t>(lastError.size() + 1);
-    if (buffer && length > 0) {
-        const uint32_t copied = std::min<uint32_t>(length - 1, needed - 1);
-        std::memcpy(buffer, lastError.data(), copied);
-        buffer[copied] = '\0';
-    }
-    return needed;
+    return standin::copyErrorText(lastError, buffer, length);
 }
 
 }  // extern "C"
