@@ -52,6 +52,7 @@ void convertBrukerDirectory(Application* application, const QString& inputPath, 
         // instead of replacing it, whatever -a said.
         RunSettings tdfSettings = settings;
         tdfSettings.appendOutput = tdfSettings.appendOutput || hasBaf;
+        tdfSettings.appendTextDump = hasBaf;
         runOrFail(runBrukerTdfDriver, application, inputPath, outputPath, tdfSettings,
                   QStringLiteral("Error during Bruker tdf file conversion"));
     }

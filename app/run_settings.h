@@ -52,6 +52,9 @@ struct RunSettings {
     QString unifiHeaders;
     QString boundingBoxFile;
     orvo::BoundingBoxTable boundingBoxes;  // loaded from boundingBoxFile when a conversion starts
+    // Not an option: set when a second acquisition of the same input follows the first into the output,
+    // so that a text dump goes on after the first instead of replacing it (a document appends anyway).
+    bool appendTextDump = false;
 
     // The UNIFI API base address used when none is given.
     static QString defaultUnifiUrl() { return QStringLiteral("https://localhost:50034/unifi/v1"); }

@@ -10,9 +10,9 @@ namespace {
 const QString kCompoundNameKey = QStringLiteral("Compound_Name");
 const QString kDocumentConnection = QStringLiteral("lcms/db_document");
 
-void writeTextDump(const nolda::Acquisition& acquisition, const QString& outputPath)
+void writeTextDump(const nolda::Acquisition& acquisition, const QString& outputPath, bool append)
 {
-    if (!nolda::writeAcquisitionDump(acquisition, outputPath))
+    if (!nolda::writeAcquisitionDump(acquisition, outputPath, append))
         throw QStringLiteral("Failed to export to text file");
 }
 
@@ -45,7 +45,7 @@ bool writeOutput(Application* application, const nolda::Acquisition& acquisition
     try {
         switch (settings.outputFormat) {
             case RunSettings::TextOutput:
-                writeTextDump(acquisition, outputPath);
+                writeTextDump(acquisition, outputPath, settings.appendTextDump);
                 break;
             case RunSettings::SQLiteOutput:
                 writeDocument(application, acquisition, outputPath, settings);

@@ -42,9 +42,9 @@ std::ostream& printChildren(std::ostream& out, const ScanBase& scan)
 
 }  // namespace
 
-bool writeAcquisitionDump(const Acquisition& acquisition, const QString& path)
+bool writeAcquisitionDump(const Acquisition& acquisition, const QString& path, bool append)
 {
-    std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::out | std::ios::trunc);
+    std::ofstream out(path.toLocal8Bit().toStdString(), std::ios::out | (append ? std::ios::app : std::ios::trunc));
     if (!out.is_open()) {
         orvo::log(kelt::log::ERROR, QString("Unable to open file %1").arg(path));
         return false;

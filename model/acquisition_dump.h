@@ -18,10 +18,11 @@ class Spectrum;
 class UVScanGroup;
 class UVScan;
 
-// Writes the dump of `acquisition` into `path`, replacing an existing file. Returns false after
-// logging "Unable to open file <path>" when the file cannot be opened, or "Unable to write file <path>"
-// when writing fails (the file then holds what was written). Abort propagates.
-bool writeAcquisitionDump(const Acquisition& acquisition, const QString& path);
+// Writes the dump of `acquisition` into `path`, replacing an existing file, or after its end when
+// `append` is set. Returns false after logging "Unable to open file <path>" when the file cannot be
+// opened, or "Unable to write file <path>" when writing fails (the file then holds what was written).
+// Abort propagates.
+bool writeAcquisitionDump(const Acquisition& acquisition, const QString& path, bool append = false);
 
 std::ostream& printAcquisition(std::ostream& out, const Acquisition& acquisition);
 std::ostream& printScanGroup(std::ostream& out, const ScanGroup& group);

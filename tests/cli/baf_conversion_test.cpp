@@ -295,6 +295,16 @@ TEST_F(BafConversion, ADirectoryWithATimsTofAcquisitionAsWellGivesOneDocumentWit
                    "GROUP BY g.acquisition_id"),
               (QStringList{"1|6", "2|" + tdfScans}));
 
+    // A text dump holds both acquisitions too, the BAF one first (it counts the scans without parent).
+    ASSERT_EQ(convert({"-m", "DDS", "-o", "TXT", "run.d", "out.txt"}).status, 0);
+    const QString tdfTopLevel =
+        queryValue(path("tims.db"),
+                   "SELECT COUNT(*) FROM scans WHERE id NOT IN (SELECT scan_id FROM msms_scandata WHERE "
+                   "parent_scan_id > 0)");
+    const QStringList dumpLines = testsupport::readTextFile(path("out.txt")).split('\n');
+    EXPECT_EQ(dumpLines.filter(QRegExp("^(name|scans): ")),
+              (QStringList{"name: run.d", "scans: 4", "name: run.d", "scans: " + tdfTopLevel}));
+
     // With -a both join an existing document, which keeps what it held.
     ASSERT_TRUE(QFile::copy(path("tims.db"), path("both.db")));
     const auto appended = convert({"-m", "DDS", "-a", "run.d", "both.db"});
