@@ -4,6 +4,7 @@
 #include "diag/log.h"
 #include "diag/progress.h"
 #include "model/acquisition.h"
+#include "model/energy_group_index.h"
 #include "model/enumerations.h"
 #include "model/scan.h"
 #include "model/scan_group.h"
@@ -85,8 +86,9 @@ struct Baf2SqlConverter::Private {
     int msLevel = 0;
     std::vector<nolda::ScanBase*> createdScans;
     nolda::ScanGroup* lowEnergyGroup = nullptr;
-    // MSE mode: the one group of every spectrum that is not low-energy (activation CID, energy 0).
-    nolda::ScanGroup* highEnergyGroup = nullptr;
+    // MSE mode: the groups of the spectra that are not low-energy. BAF spectra carry no collision energy,
+    // so there is one, for activation CID and energy 0.
+    nolda::EnergyGroupIndex energyGroups;
     // Reused from spectrum to spectrum.
     std::vector<double> precursors;
     std::vector<double> energies;
@@ -150,7 +152,7 @@ void Baf2SqlConverter::Conversion::convertHeader(int32_t solution, int32_t mode,
     if (mode == nolda::Mode::MSE) {
         state_.lowEnergyGroup =
             &acquisition_.appendScanGroup(nolda::ScanGroup(1, nolda::ScanGroupType::LowEnergyMS, 0.0));
-        state_.highEnergyGroup = nullptr;
+        state_.energyGroups.clear();
     } else {
         const int32_t type = mode == nolda::Mode::DDS ? nolda::ScanGroupType::DDS : nolda::ScanGroupType::Unknown;
         acquisition_.appendScanGroup(nolda::ScanGroup(1, type, 0.0));
@@ -250,12 +252,14 @@ nolda::ScanGroup& Baf2SqlConverter::Conversion::targetGroup(int scanMode)
     if (mode_ == nolda::Mode::MSE) {
         if (scanMode == kLowEnergyScanMode)
             return *state_.lowEnergyGroup;
-        if (!state_.highEnergyGroup) {
+        nolda::ScanGroup* group = state_.energyGroups.find(nolda::Activation::CID, 0.0);
+        if (!group) {
             const nolda::ScanGroup* last = acquisition_.lastScanGroup();
-            state_.highEnergyGroup = &acquisition_.appendScanGroup(
+            group = &acquisition_.appendScanGroup(
                 nolda::ScanGroup(last ? last->id() + 1 : 1, nolda::ScanGroupType::HighEnergyMS, 0.0));
+            state_.energyGroups.add(nolda::Activation::CID, 0.0, group);
         }
-        return *state_.highEnergyGroup;
+        return *group;
     }
     nolda::ScanGroup* last = acquisition_.lastScanGroup();
     if (!last)
@@ -333,7 +337,7 @@ bool Baf2SqlConverter::convert(const QString& path, nolda::Acquisition& acquisit
     // new scans below them.
     d_->createdScans.clear();
     d_->lowEnergyGroup = nullptr;
-    d_->highEnergyGroup = nullptr;
+    d_->energyGroups.clear();
     // The array storage and the cache are released when `conversion` goes, on every way out.
     Conversion conversion(*d_, acquisition, path);
     try {

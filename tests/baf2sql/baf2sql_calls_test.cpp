@@ -165,7 +165,7 @@ TEST_F(Baf2SqlCalls, DamagedAcquisitionsFailWithTextsThatSayWhy)
          true, true, vendorFile + "; it is an SQLite file without the store's tables"},
         {"other store version",
          [](const QString& d) {
-             testsupport::executeSql(d + "/analysis.baf", "UPDATE store_info SET value = '2' WHERE key = 'version'");
+             testsupport::execSql(d + "/analysis.baf", "UPDATE store_info SET value = '2' WHERE key = 'version'");
          },
          true, true, "BAF array store '%1': store version 2 is not supported (this library reads version 1)"},
         {"BAF file is a directory",
@@ -176,8 +176,8 @@ TEST_F(Baf2SqlCalls, DamagedAcquisitionsFailWithTextsThatSayWhy)
          true, true, "'%1' is not a BAF file (not a regular file)"},
         {"unknown injected operation",
          [](const QString& d) {
-             testsupport::executeSql(d + "/analysis.baf",
-                                     "INSERT INTO failures VALUES ('baf2sql_array_read_float', NULL, 'x')");
+             testsupport::execSql(d + "/analysis.baf",
+                                  "INSERT INTO failures VALUES ('baf2sql_array_read_float', NULL, 'x')");
          },
          true, true, "BAF array store '%1': failures names an unknown operation 'baf2sql_array_read_float'"},
     };
@@ -203,7 +203,7 @@ TEST_F(Baf2SqlCalls, DamagedAcquisitionsFailWithTextsThatSayWhy)
 TEST_F(Baf2SqlCalls, UnknownAndDamagedArraysFailWithTheirIds)
 {
     writeStore();
-    testsupport::executeSql(baf, "INSERT INTO arrays VALUES (7, zeroblob(12)), (8, 'text')");
+    testsupport::execSql(baf, "INSERT INTO arrays VALUES (7, zeroblob(12)), (8, 'text')");
     const uint64_t handle = open();
     ASSERT_NE(handle, 0u) << lastError();
     const std::string store = "BAF array store '" + baf.toStdString() + "': ";

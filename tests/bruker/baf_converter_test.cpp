@@ -9,6 +9,7 @@
 #include "platform/baf2sql/baf_store_writer.h"
 #include "readers/bruker/baf2sql_converter.h"
 #include "support/qt_printers.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -20,8 +21,8 @@
 
 namespace {
 
-using tdftest::executeSql;
 using tdftest::openDescriptorsOf;
+using testsupport::execSql;
 
 // One spectrum of a test acquisition: MS level as the cache counts it (0 for MS), its precursor steps
 // and its line arrays.
@@ -178,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0},
         FailureCase{"header",
-                    [](const QString& p) { executeSql(p + "/analysis.sqlite", "ALTER TABLE Spectra RENAME TO S"); },
+                    [](const QString& p) { execSql(p + "/analysis.sqlite", "ALTER TABLE Spectra RENAME TO S"); },
                     {"Unable to count spectra", "Unable to convert header"},
                     {"Error executing query: no such table: Spectra Unable to execute statement",
                      "Query text: SELECT COUNT(*) FROM Spectra"},
                     0},
         FailureCase{"array of the second spectrum",
-                    [](const QString& p) { executeSql(p + "/analysis.baf", "DELETE FROM arrays WHERE id = 4"); },
+                    [](const QString& p) { execSql(p + "/analysis.baf", "DELETE FROM arrays WHERE id = 4"); },
                     {"Baf2SqlError:BAF array store '%1/analysis.baf': no array with id 4"},
                     {},
                     1},

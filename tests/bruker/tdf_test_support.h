@@ -3,7 +3,6 @@
 #pragma once
 
 #include "support/log_capture.h"
-#include "support/test_support.h"
 #include "tools/tdf_generator/tdf_writer.h"
 
 #include <QString>
@@ -56,7 +55,8 @@ struct Conversion {
 // Rows of a SELECT as doubles (sqlite3_column_double), so that stored m/z values compare exactly.
 std::vector<std::vector<double>> queryNumbers(const QString& dbPath, const QString& sql);
 
-using testsupport::executeSql;
+// Runs statements on an SQLite file (to break a written acquisition on purpose).
+void executeSql(const QString& dbPath, const QString& sql);
 
 // Converts the acquisition directory `directory` with TdfConverter in `mode` (nolda::Mode) and exports
 // whatever the acquisition holds into `document` (also after a failed conversion; not at all when

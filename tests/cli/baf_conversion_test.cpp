@@ -19,7 +19,7 @@ namespace {
 
 using conversion::describe;
 using conversion::ventrel;
-using testsupport::executeSql;
+using testsupport::execSql;
 using testsupport::queryRows;
 using testsupport::queryValue;
 
@@ -238,22 +238,22 @@ TEST_F(BafConversion, FailuresEndWithTheReadersMessageAndNoDocument)
           "OUT.d)"}},
         {"cache without a Spectra table",
          good,
-         [](const QString& d) { executeSql(d + "/analysis.sqlite", "DROP TABLE Spectra"); },
+         [](const QString& d) { execSql(d + "/analysis.sqlite", "DROP TABLE Spectra"); },
          {"[ERROR] Unable to count spectra", "[ERROR] Unable to convert header"}},
         {"spectrum without its acquisition key",
          good,
-         [](const QString& d) { executeSql(d + "/analysis.sqlite", "DELETE FROM AcquisitionKeys"); },
+         [](const QString& d) { execSql(d + "/analysis.sqlite", "DELETE FROM AcquisitionKeys"); },
          {"[ERROR] Unable to next query for acquisitionKeys"}},
         {"steps table missing for an MS2",
          R"({"spectra": [{"rt": 1}, {"rt": 2, "ms_level": 1, "steps": [500]}]})",
-         [](const QString& d) { executeSql(d + "/analysis.sqlite", "DROP TABLE Steps"); },
+         [](const QString& d) { execSql(d + "/analysis.sqlite", "DROP TABLE Steps"); },
          {"[ERROR] Unable to query for steps"}},
         {"an m/z that is not a number",
          good,
          [](const QString& d) {
              // Array 1 (the line m/z) becomes [100, NaN].
-             executeSql(d + "/analysis.baf",
-                        "UPDATE arrays SET doubles = X'0000000000005940000000000000F87F' WHERE id = 1");
+             execSql(d + "/analysis.baf",
+                     "UPDATE arrays SET doubles = X'0000000000005940000000000000F87F' WHERE id = 1");
          },
          {"[ERROR] Spectrum 1 of '%1' holds a peak that is not a finite number (m/z nan, intensity 2)"}},
     };

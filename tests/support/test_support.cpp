@@ -130,19 +130,6 @@ QString queryValue(const QString& dbPath, const QString& sql)
     return rows.first();
 }
 
-void executeSql(const QString& dbPath, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    char* error = nullptr;
-    const bool ok = sqlite3_open(dbPath.toUtf8().constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    const std::string reason = error ? error : (db ? sqlite3_errmsg(db) : "cannot open");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (!ok)
-        throw std::runtime_error(reason + " in: " + sql.toStdString());
-}
-
 QString readTextFile(const QString& path)
 {
     QFile file(path);

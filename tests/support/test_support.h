@@ -42,8 +42,6 @@ QStringList queryRows(const QString& dbPath, const QString& sql);
 void execSql(const QString& dbPath, const QString& sql);
 // The single value of a SELECT that gives one row and one column.
 QString queryValue(const QString& dbPath, const QString& sql);
-// Runs statements on an SQLite file (to break a written input on purpose); throws when they fail.
-void executeSql(const QString& dbPath, const QString& sql);
 
 // Reads a whole text file.
 QString readTextFile(const QString& path);
