@@ -1,14 +1,16 @@
-// Waters MassLynx raw directories, plain and ion mobility. The mode chooses the reader: MSE and MRM
-// WatersSDKMSeRawConverter, DDS WatersSDKDDARawConverter, MSMS WatersSDKMSMSRawConverter. Each gets the
-// run's settings with the lock mass from resolveLockMass, converts, and its own filter results are
-// logged. A -M digit names the directory's analog channel holding the radio trace, which the reader
-// reads itself. The ion-mobility reader (WatersIMSDKMSeRawConverter) is not part of this build yet.
+// Waters MassLynx raw directories, plain and ion mobility. The mode chooses the reader of a plain
+// directory: MSE and MRM WatersSDKMSeRawConverter, DDS WatersSDKDDARawConverter, MSMS
+// WatersSDKMSMSRawConverter; an ion-mobility directory is read by WatersIMSDKMSeRawConverter, in mode
+// MSE only. Each gets the run's settings with the lock mass from resolveLockMass, converts, and its own
+// filter results are logged. For a plain directory a -M digit names the analog channel holding the
+// radio trace, which the reader reads itself.
 #include "app/application.h"
 #include "app/driver_steps.h"
 #include "app/drivers.h"
 #include "app/lock_mass.h"
 #include "app/signal_filter_step.h"
 #include "model/enumerations.h"
+#include "readers/waters/waters_ims_sdk_mse_raw_converter.h"
 #include "readers/waters/waters_sdk_dda_raw_converter.h"
 #include "readers/waters/waters_sdk_mse_raw_converter.h"
 #include "readers/waters/waters_sdk_msms_raw_converter.h"
@@ -23,7 +25,7 @@ namespace {
 
 // The settings every Waters raw reader takes; `profile` is left to the caller (not handed for MSMS).
 void handCommonSettings(Application* application, const QString& inputPath, const RunSettings& settings,
-                        orvo::WatersSDKConverter& reader)
+                        orvo::WatersConverterBase& reader)
 {
     reader.setUvMsRatio(settings.uvMsRatio);
     reader.setScanRateReduction(settings.scanRateBase, settings.scanRateLogCoefficient);
@@ -32,7 +34,14 @@ void handCommonSettings(Application* application, const QString& inputPath, cons
         reader.setFilterMode(settings.filterMethod);
     reader.setSignalThreshold(settings.filterThreshold);
     reader.setLockMass(resolveLockMass(application, inputPath, settings), settings.lockMassTolerance);
-    // A -M digit is read the same way for every input that has analog channels.
+}
+
+// The settings of a plain directory's reader, with the analog channel of a -M digit (read the same way
+// for every input that has analog channels).
+void handRawSettings(Application* application, const QString& inputPath, const RunSettings& settings,
+                     orvo::WatersSDKConverter& reader)
+{
+    handCommonSettings(application, inputPath, settings, reader);
     const int analogChannel = thermoAnalogChannel(settings.radioMeasurement);
     if (analogChannel != -1)
         reader.setAnalogChannel(analogChannel);
@@ -40,7 +49,7 @@ void handCommonSettings(Application* application, const QString& inputPath, cons
 
 // Converts with `reader`, whose settings are handed over; logs its filter results on success.
 template <typename Convert>
-bool convertWith(Application* application, orvo::WatersSDKConverter& reader, Application::ProgressKind progress,
+bool convertWith(Application* application, orvo::WatersConverterBase& reader, Application::ProgressKind progress,
                  Convert convert)
 {
     if (application)
@@ -55,7 +64,7 @@ bool convertMSe(Application* application, const QString& inputPath, const RunSet
                 nolda::Acquisition& acquisition)
 {
     orvo::WatersSDKMSeRawConverter reader;
-    handCommonSettings(application, inputPath, settings, reader);
+    handRawSettings(application, inputPath, settings, reader);
     reader.setFunctionThresholds(settings.functionThresholds);
     reader.setKeepProfile(settings.profile);
     return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
@@ -69,7 +78,7 @@ bool convertDDA(Application* application, const QString& inputPath, const RunSet
                 nolda::Acquisition& acquisition)
 {
     orvo::WatersSDKDDARawConverter reader;
-    handCommonSettings(application, inputPath, settings, reader);
+    handRawSettings(application, inputPath, settings, reader);
     reader.setKeepProfile(settings.profile);
     return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
         return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
@@ -81,7 +90,7 @@ bool convertMSMS(Application* application, const QString& inputPath, const RunSe
                  nolda::Acquisition& acquisition)
 {
     orvo::WatersSDKMSMSRawConverter reader;
-    handCommonSettings(application, inputPath, settings, reader);
+    handRawSettings(application, inputPath, settings, reader);
     return convertWith(application, reader, Application::ProgressKind::XCalibur, [&] {
         return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
                               settings.acquisitionTime, nolda::Device::WatersQTof);
@@ -110,13 +119,19 @@ bool runWatersRawDriver(Application* application, const QString& inputPath, cons
     });
 }
 
-bool runWatersIonMobilityDriver(Application* application, const QString& /*inputPath*/, const QString& outputPath,
+bool runWatersIonMobilityDriver(Application* application, const QString& inputPath, const QString& outputPath,
                                 const RunSettings& settings)
 {
     DriverSteps steps;
-    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition&) -> bool {
+    return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition& acquisition) {
         if (settings.mode != nolda::Mode::MSE)
             throwUnexpectedMode(settings.mode);
-        throwNotSupportedYet(QStringLiteral("Waters ion-mobility raw directories"));
+        orvo::WatersIMSDKMSeRawConverter reader;
+        handCommonSettings(application, inputPath, settings, reader);
+        reader.setKeepProfile(settings.profile);
+        return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
+            return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
+                                  settings.acquisitionTime);
+        });
     });
 }

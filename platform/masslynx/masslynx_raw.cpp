@@ -626,13 +626,15 @@ extern "C" int readDriftScanFlagsIndex(MassLynxReaderHandle reader, int function
             const Blob valueBlob = row.blob(1);
             const std::string what = "drift bin " + std::to_string(bin) + " of " + scanName(function, scan);
             if (indexBlob.present || valueBlob.present) {
-                if (indexBlob.present != valueBlob.present)
-                    throw LibraryError(MASSLYNX_BAD_STORE, what + " holds only one of its two arrays in the store");
-                count = valueCount(indexBlob, what);
-                if (valueCount(valueBlob, what) != count)
+                // A bin stored with one array only hands out the other as absent, so that readers can be
+                // tried on arrays that do not match.
+                count = valueCount(indexBlob.present ? indexBlob : valueBlob, what);
+                if (indexBlob.present && valueBlob.present && valueCount(valueBlob, what) != count)
                     throw LibraryError(MASSLYNX_BAD_STORE, what + " holds arrays of different lengths in the store");
-                indices = decode<int>(indexBlob, count);
-                values = decode<float>(valueBlob, count);
+                if (indexBlob.present)
+                    indices = decode<int>(indexBlob, count);
+                if (valueBlob.present)
+                    values = decode<float>(valueBlob, count);
                 pointFlags = decodeFlags(row.blob(2), count, what);
             }
         }

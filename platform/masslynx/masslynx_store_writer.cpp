@@ -343,10 +343,15 @@ void StoreWriter::setDriftScan(int function, int scan, int bin, std::optional<Ar
         refuse("drift bin " + std::to_string(bin) + " of function " + std::to_string(function) + " has not been added");
     const std::string what = "drift bin " + std::to_string(bin) + " of scan " + std::to_string(scan) + " of function " +
                              std::to_string(function);
-    if (massIndices.has_value() != intensities.has_value() || (massIndices && massIndices->size != intensities->size))
+    // One array alone is allowed: the library then hands out the other as absent.
+    if (massIndices && intensities && massIndices->size != intensities->size)
         refuse(what + " has " + describe(massIndices) + " mass indices and " + describe(intensities) + " intensities");
-    if (flags && (!massIndices || flags->size != massIndices->size))
-        refuse(what + " has " + describe(flags) + " flags for " + describe(massIndices) + " points");
+    const std::optional<std::size_t> points = massIndices   ? std::optional(massIndices->size)
+                                              : intensities ? std::optional(intensities->size)
+                                                            : std::nullopt;
+    if (flags && (!points || flags->size != *points))
+        refuse(what + " has " + describe(flags) + " flags for " + (points ? std::to_string(*points) : "no") +
+               " points");
     sqlite3_bind_int(insertDriftScan_, 1, function);
     sqlite3_bind_int(insertDriftScan_, 2, scan);
     sqlite3_bind_int(insertDriftScan_, 3, bin);

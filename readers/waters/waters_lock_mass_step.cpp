@@ -9,18 +9,25 @@
 
 namespace orvo {
 
+void correctLockMass(const MassLynxRawInfo& info, double lockMass, double tolerance, bool replaceEarlierCorrection)
+{
+    MassLynxLockMassProcessor processor;
+    processor.setRawReader(info);
+    if (replaceEarlierCorrection && processor.isLockMassCorrected())
+        processor.removeLockMassCorrection();
+    MassLynxParameters parameters;
+    parameters.set(int(MassLynxLockMassParameter::LockMass), lockMassParameterText(lockMass));
+    parameters.set(int(MassLynxLockMassParameter::Tolerance), lockMassParameterText(tolerance));
+    processor.setLockMassParameters(parameters);
+    processor.setRawReader(info);
+    if (processor.canLockMassCorrect())
+        processor.lockMassCorrect();
+}
+
 void applyLockMassCorrection(const MassLynxRawInfo& info, double lockMass, double tolerance)
 {
     try {
-        MassLynxLockMassProcessor processor;
-        processor.setRawReader(info);
-        MassLynxParameters parameters;
-        parameters.set(int(MassLynxLockMassParameter::LockMass), lockMassParameterText(lockMass));
-        parameters.set(int(MassLynxLockMassParameter::Tolerance), lockMassParameterText(tolerance));
-        processor.setLockMassParameters(parameters);
-        processor.setRawReader(info);
-        if (processor.canLockMassCorrect())
-            processor.lockMassCorrect();
+        correctLockMass(info, lockMass, tolerance, false);
     } catch (const MassLynxRawException& e) {
         log(kelt::log::INFO, QString("Unable to apply lock-mass correction: ") + QString::fromStdString(e.message()));
     }

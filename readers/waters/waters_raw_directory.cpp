@@ -54,6 +54,7 @@ WatersSDKConverter::Directory::Directory(WatersSDKConverter& owner, const Reques
                                          nolda::Acquisition& acquisition, const QString& path)
     : owner_(owner),
       d_(*owner.d_),
+      settings_(owner.settings()),
       request_(request),
       acquisition_(acquisition),
       path_(path),
@@ -78,9 +79,10 @@ void WatersSDKConverter::Directory::convert(bool firstDirectory, const DdaTimeGr
         readUVScans(*scanReader_, uvIndex_, acquisition_, d_.uvFunctionGroups, step);
     }
     if (request_.mode == nolda::Mode::MRM)
-        readMrmChromatograms(nativePath_, acquisition_, *acquisition_.lastScanGroup(), d_.reduction, d_.nextMrmScanId);
+        readMrmChromatograms(nativePath_, acquisition_, *acquisition_.lastScanGroup(), settings_.reduction,
+                             d_.nextMrmScanId);
     else
-        indexMassSpectrumFunctions(*info_, functionTypes_, d_.reduction, msIndex_, step);
+        indexMassSpectrumFunctions(*info_, functionTypes_, settings_.reduction, msIndex_, step);
     readScans();
     emit owner_.convertFinished();
 }
@@ -90,7 +92,7 @@ void WatersSDKConverter::Directory::openAndCorrect()
     readRadioChannels(nativePath_, acquisition_, d_.analogChannel);
     scanReader_ = std::make_unique<MassLynxRawScanReader>(nativePath_);
     info_ = std::make_unique<MassLynxRawInfo>(nativePath_);
-    applyLockMassCorrection(*info_, d_.lockMass, d_.lockMassTolerance);
+    applyLockMassCorrection(*info_, settings_.lockMass, settings_.lockMassTolerance);
 }
 
 unsigned int WatersSDKConverter::Directory::countScans()
@@ -148,8 +150,8 @@ void WatersSDKConverter::Directory::readScans()
     }
     nolda::ScanGroup* last = readingGroup_ ? readingGroup_ : acquisition_.lastScanGroup();
     if (last)
-        d_.signalFilter.apply(*last);
-    d_.discardedFraction = double(discardedScans_) / double(countedScans_);
+        owner_.signalFilter().apply(*last);
+    owner_.setDiscardedFraction(double(discardedScans_) / double(countedScans_));
 }
 
 nolda::ScanGroup& WatersSDKConverter::Directory::groupFor(int function)
@@ -170,7 +172,7 @@ nolda::ScanGroup& WatersSDKConverter::Directory::groupFor(int function)
             throw Abort("No Scan Group available");
     }
     if (readingGroup_ && readingGroup_ != group)
-        d_.signalFilter.apply(*readingGroup_);
+        owner_.signalFilter().apply(*readingGroup_);
     readingGroup_ = group;
     return *group;
 }

@@ -1,7 +1,6 @@
 #include "readers/waters/waters_sdk_converter.h"
 
 #include "diag/log.h"
-#include "diag/progress.h"
 #include "model/acquisition.h"
 #include "readers/waters/dda_time_grid.h"
 #include "readers/waters/masslynx_raw_exception.h"
@@ -12,66 +11,20 @@
 
 namespace orvo {
 
-WatersSDKConverter::WatersSDKConverter(QObject* parent) : QObject(parent), d_(std::make_unique<Private>()) {}
+WatersSDKConverter::WatersSDKConverter(QObject* parent) : WatersConverterBase(parent), d_(std::make_unique<Private>())
+{
+}
 
 WatersSDKConverter::~WatersSDKConverter() = default;
 
-void WatersSDKConverter::setScanRateReduction(double base, double logCoefficient)
-{
-    d_->reduction = ScanRateReduction{base, logCoefficient};
-}
-
-void WatersSDKConverter::setUvMsRatio(int32_t ratio)
-{
-    d_->uvMsRatio = ratio;
-}
-
-void WatersSDKConverter::setSignalThreshold(double threshold)
-{
-    d_->signalFilter.setThreshold(threshold);
-}
-
-void WatersSDKConverter::setFilterMode(int32_t mode)
-{
-    d_->signalFilter.setMode(mode);
-}
-
 void WatersSDKConverter::setFunctionThresholds(const std::map<int32_t, double>& thresholds)
 {
-    d_->signalFilter.setGroupThresholds(thresholds);
-}
-
-void WatersSDKConverter::setLockMass(double mass, double tolerance)
-{
-    d_->lockMass = mass;
-    d_->lockMassTolerance = tolerance;
-}
-
-void WatersSDKConverter::setKeepProfile(bool keep)
-{
-    d_->spectra.setKeepProfile(keep);
+    signalFilter().setGroupThresholds(thresholds);
 }
 
 void WatersSDKConverter::setAnalogChannel(int channel)
 {
     d_->analogChannel = channel;
-}
-
-std::vector<double> WatersSDKConverter::thresholds() const
-{
-    return d_->signalFilter.thresholds();
-}
-
-double WatersSDKConverter::discardedFraction() const
-{
-    return d_->discardedFraction;
-}
-
-void WatersSDKConverter::advance()
-{
-    ++d_->position;
-    if (!Progress::isAborted())
-        emit convertAdvanced(d_->position);
 }
 
 WatersSDKConverter::Request WatersSDKConverter::makeRequest(const QString& path, bool readUV, int32_t solution,
@@ -90,6 +43,7 @@ WatersSDKConverter::Request WatersSDKConverter::makeRequest(const QString& path,
 void WatersSDKConverter::startConversion(const Request& request, nolda::Acquisition& acquisition)
 {
     d_->spectra.setBoxes(request.boxes);
+    d_->spectra.setKeepProfile(settings().keepProfile);
     d_->highEnergyFunctions = request.highEnergyFunctions;
     acquisition.clearHeaderAndScanGroups();
     // Nothing of an earlier conversion is this one's: its groups and scans belong to another
@@ -97,11 +51,9 @@ void WatersSDKConverter::startConversion(const Request& request, nolda::Acquisit
     d_->msScansByTime.clear();
     d_->functionGroups.clear();
     d_->uvFunctionGroups.clear();
-    d_->signalFilter.clearThresholds();
-    d_->position = 0;
+    restartResults();
     d_->nextReadingId = 1;
     d_->nextMrmScanId = 1;
-    d_->discardedFraction = 0.0;
     d_->ddaTimeGrid = false;
 }
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "readers/text/bounding_box.h"
+#include "readers/waters/waters_converter_base.h"
 
-#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -27,43 +27,17 @@ namespace orvo {
 // The subclasses differ in the conversion's arguments and in how the finished groups are typed.
 //
 // Progress, per directory: convertStarted("converting: " + path, twice the scans counted), then
-// convertAdvanced(position) once per indexed scan and once per scan visited when reading (not while
-// the run's progress reports an abort; the position counts on over all directories), and
-// convertFinished.
-class WatersSDKConverter : public QObject {
+// convertAdvanced(position) once per indexed scan and once per scan visited when reading (the position
+// counts on over all directories), and convertFinished.
+class WatersSDKConverter : public WatersConverterBase {
     Q_OBJECT
 public:
     ~WatersSDKConverter() override;
 
-    // Thinning to `base` + `logCoefficient`·ln(function duration) scans per minute; a base of 0 or
-    // less keeps every scan.
-    void setScanRateReduction(double base, double logCoefficient);
-    // Kept for the run's record; Waters UV scans are all read whatever the ratio.
-    void setUvMsRatio(int32_t ratio);
-    void setSignalThreshold(double threshold);
-    // 2: a threshold computed per scan group from its intensities; any other value: fixed thresholds.
-    void setFilterMode(int32_t mode);
     // Fixed thresholds for some scan groups, by group id (in MSe data, one group per function).
     void setFunctionThresholds(const std::map<int32_t, double>& thresholds);
-    void setLockMass(double mass, double tolerance);
-    // Keep profile spectra as they are instead of centroiding them.
-    void setKeepProfile(bool keep);
     // The analog channel holding the radio trace; by default (-1) the channels described "RAD".
     void setAnalogChannel(int channel);
-
-    // The threshold used for each filtered scan group, in order.
-    std::vector<double> thresholds() const;
-    // Scans dropped by thinning / scans counted, of the last raw directory read.
-    double discardedFraction() const;
-
-signals:
-    void convertStarted(const QString& msg, unsigned int stepCount);
-    void convertAdvanced(unsigned int position);
-    void convertFinished();
-
-public slots:
-    // One more step of the conversion.
-    void advance();
 
 protected:
     explicit WatersSDKConverter(QObject* parent);

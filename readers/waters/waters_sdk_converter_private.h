@@ -2,8 +2,6 @@
 // the conversion of one raw directory (Directory). Only the converter's own sources include this.
 #pragma once
 
-#include "readers/waters/scan_group_signal_filter.h"
-#include "readers/waters/scan_rate_thinning.h"
 #include "readers/waters/scan_spectrum_reader.h"
 #include "readers/waters/waters_analog_step.h"
 #include "readers/waters/waters_sdk_converter.h"
@@ -27,21 +25,14 @@ class MassLynxRawScanReader;
 struct DdaTimeGrid;
 
 struct WatersSDKConverter::Private {
-    // Settings.
-    ScanRateReduction reduction;
-    int32_t uvMsRatio = 0;
-    double lockMass = 0.0;
-    double lockMassTolerance = 0.0;
+    // Settings beyond the common ones.
     int analogChannel = kRadioChannelsByDescription;
-    ScanGroupSignalFilter signalFilter;
     ScanSpectrumReader spectra;
 
     // One conversion, over all its raw directories.
-    unsigned int position = 0;
     int nextGridId = 1;     // grid scans and the scans of an acquisition with a grid; never reset
     int nextReadingId = 1;  // one per scan reference visited when reading; the id of a scan read
     int nextMrmScanId = 1;
-    double discardedFraction = 0.0;
     std::map<int, nolda::ScanGroup*> functionGroups;  // MSe: function (0-based) -> its scan group
     UVFunctionGroups uvFunctionGroups;
     std::map<double, nolda::ScanBase*> msScansByTime;  // every MS scan, where MS/MS scans find their parent
@@ -72,6 +63,7 @@ private:
 
     WatersSDKConverter& owner_;
     Private& d_;
+    const Settings& settings_;
     const Request& request_;
     nolda::Acquisition& acquisition_;
     QString path_;

@@ -35,7 +35,7 @@ const char* description = R"json({
        {"scale": [100, 150, 200, 250], "scale_offset": 10,
         "bins": [{"bin": 0, "indices": [10, 12], "intensities": [5, 6], "flags": [0, 2]},
                  {"bin": 2, "indices": [], "intensities": []}]},
-       {"bins": [{"bin": 1, "indices": [13], "intensities": [7]}]}]}}
+       {"bins": [{"bin": 1, "indices": [13], "intensities": [7]}, {"bin": 2, "indices": [11, 12]}]}]}}
   ],
   "analog": [{"description": "RAD 1", "times": [0.25, 0.5], "values": [3.5, 4.5]}, {"description": null}],
   "ccs": {"coefficient": 350, "exponent": 0.6, "edc": 1.5, "gas_mass": 28}
@@ -276,6 +276,16 @@ TEST_F(MassLynxStoreRead, DriftBinsScansAndMassScales)
         ASSERT_EQ(readDriftScanFlagsIndex(reader_, 4, 0, bin, &i, &v, &f, &size), MASSLYNX_OK);
         EXPECT_EQ(size, 0) << bin;
     }
+
+    // A bin stored with its indices alone hands out no intensities (and flags of 0) for its points.
+    Out<int> onlyIndices;
+    Out<float> noIntensities;
+    Out<unsigned char> zeroFlags;
+    ASSERT_EQ(readDriftScanFlagsIndex(reader_, 4, 1, 2, &onlyIndices, &noIntensities, &zeroFlags, &size), MASSLYNX_OK);
+    ASSERT_EQ(size, 2);
+    EXPECT_EQ(onlyIndices.values(size), (std::vector<int>{11, 12}));
+    EXPECT_EQ(noIntensities.pointer, nullptr);
+    EXPECT_EQ(zeroFlags.values(size), (std::vector<unsigned char>{0, 0}));
 
     Out<float> scale;
     int offset = -1;
