@@ -2,7 +2,6 @@
 
 #include "readers/waters/masslynx_raw_info.h"
 
-#include <array>
 #include <map>
 #include <string>
 
@@ -12,22 +11,20 @@ namespace {
 
 constexpr int kSonarEnabledItem = 481;
 
-// The cross sections of one drift bin: per charge z = 1 … 9, m/z → cross section.
+// The cross sections of one drift bin: per charge z = 1 … 9, m/z → cross section. One charge after the
+// other, so that each charge's table lies together in memory for the export that walks it.
 void addCrossSections(MassLynxRawInfo& info, float driftTime, float low, float high,
                       std::map<int32_t, std::map<double, double>>& byCharge)
 {
-    std::array<std::map<double, double>*, kCcsHighestCharge> tables{};
-    for (int z = 1; z <= kCcsHighestCharge; ++z)
-        tables[z - 1] = &byCharge[z];
     const float width = (high - low) / float(kCcsMzSteps);
-    // Each step from the range's start rather than by repeated addition: a range too narrow for single
-    // precision then repeats an m/z instead of never reaching the end.
-    for (int k = 0; k < kCcsMzSteps; ++k) {
-        const float mz = low + float(k) * width;
-        if (!(mz < high))
-            break;
-        for (int z = 1; z <= kCcsHighestCharge; ++z) {
-            std::map<double, double>& table = *tables[z - 1];
+    for (int z = 1; z <= kCcsHighestCharge; ++z) {
+        std::map<double, double>& table = byCharge[z];
+        // Each step from the range's start rather than by repeated addition: a range too narrow for
+        // single precision then repeats an m/z instead of never reaching the end.
+        for (int k = 0; k < kCcsMzSteps; ++k) {
+            const float mz = low + float(k) * width;
+            if (!(mz < high))
+                break;
             table.insert_or_assign(table.end(), mz, info.getCollisionalCrossSection(driftTime, mz, z));
         }
     }
