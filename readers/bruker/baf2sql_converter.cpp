@@ -95,7 +95,6 @@ struct Baf2SqlConverter::Private {
     std::vector<double> mz;
     std::vector<double> intensity;
     nolda::Spectrum profile;
-    nolda::SpectrumMap centroids;
 };
 
 // One run of convert(): the open inputs and the acquisition being filled.
@@ -242,8 +241,7 @@ void Baf2SqlConverter::Conversion::readPeaks(int64_t id, nolda::ScanBase& scan)
         state_.profile.reserve(state_.mz.size());
         for (std::size_t i = 0; i < state_.mz.size(); ++i)
             state_.profile.append(state_.mz[i], static_cast<float>(state_.intensity[i]), false);
-        centroid(state_.profile, state_.centroids, kSmoothedHeight, kInterpolatedBounds, kCentroidLevelPercent);
-        scan.setSpectrum(state_.centroids);
+        centroid(state_.profile, scan.spectrum(), kSmoothedHeight, kInterpolatedBounds, kCentroidLevelPercent);
     }
 }
 

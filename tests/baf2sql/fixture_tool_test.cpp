@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using baftest::lastError;
 using baftest::writeWithFixtureTool;
 using testsupport::queryRows;
@@ -59,6 +61,28 @@ TEST(BafFixtureTool, WritesTheCacheAndTheArraysAsDescribed)
     EXPECT_EQ(queryRows(cache, "SELECT Id, Rt FROM Spectra"), QStringList{"1|9.0"});
     EXPECT_EQ(queryRows(run + "/analysis.baf", "SELECT COUNT(*) FROM arrays"), QStringList{"0"});
     EXPECT_EQ(QDir(run).entryList(QDir::Files), (QStringList{"analysis.baf", "analysis.sqlite"}));
+}
+
+TEST(BafFixtureTool, GeneratedSpectraFollowTheListedOnes)
+{
+    QTemporaryDir dir;
+    const QString run = dir.filePath("run.d");
+    ASSERT_EQ(writeWithFixtureTool(run, R"({"spectra": [{"id": 5, "rt": 1}],
+      "generate": {"scans": 3, "rt_start": 60, "rt_end": 62, "peaks": 4, "points_per_peak": 5, "profile": true,
+                   "noise_points": 2}})"),
+              "");
+    // Profile arrays only; each scan holds peaks × points per peak + noise points, sorted by m/z.
+    EXPECT_EQ(queryRows(run + "/analysis.sqlite",
+                        "SELECT Id, Rt, LineMzId IS NULL, ProfileMzId IS NOT NULL FROM Spectra ORDER BY Id"),
+              (QStringList{"5|1.0|1|0", "6|60.0|1|1", "7|61.0|1|1", "8|62.0|1|1"}));
+    const uint64_t handle = baf2sql_array_open_storage(0, (run + "/analysis.baf").toUtf8().constData());
+    ASSERT_NE(handle, 0u) << lastError();
+    for (const QString& id : queryRows(run + "/analysis.sqlite", "SELECT ProfileMzId FROM Spectra WHERE Id > 5")) {
+        const std::vector<double> mz = readArray(handle, id.toULongLong());
+        EXPECT_EQ(mz.size(), 22u);
+        EXPECT_TRUE(std::is_sorted(mz.begin(), mz.end()));
+    }
+    baf2sql_array_close_storage(handle);
 }
 
 TEST(BafFixtureTool, RefusesFaultyDescriptionsWithThePlaceAtFault)
