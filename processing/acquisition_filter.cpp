@@ -14,6 +14,8 @@ namespace orvo {
 
 namespace {
 
+// A group whose scans are mobility slices (chunks) holds several scans per point in time: thinning
+// them as if they followed one another would drop slices of one spectrum, not spectra of the run.
 bool isExemptFromThinning(const nolda::ScanGroup& group)
 {
     switch (group.type()) {
@@ -21,6 +23,8 @@ bool isExemptFromThinning(const nolda::ScanGroup& group)
         case nolda::ScanGroupType::ChunkMzImMS:
             return true;
         case nolda::ScanGroupType::DDS:
+        case nolda::ScanGroupType::ChunkImLowEnergyMS:
+        case nolda::ScanGroupType::ChunkImHighEnergyMS:
             return !group.chunks().empty();
         default:
             return false;

@@ -80,6 +80,10 @@ uint32_t TdfAcquisition::readScans(int64_t frameId, uint32_t scanBegin, uint32_t
     out += 4 * scans;
     for (uint32_t scan = scanBegin; scan < scanEnd; ++scan) {
         const std::size_t count = decoded.peakCounts[scan];
+        // A frame without peaks has empty peak arrays, whose data() may be null: memcpy must not be
+        // handed a null pointer even for no bytes.
+        if (count == 0)
+            continue;
         const std::size_t start = decoded.scanStarts[scan];
         std::memcpy(out, decoded.tofIndices.data() + start, 4 * count);
         out += 4 * count;

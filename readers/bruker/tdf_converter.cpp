@@ -86,8 +86,11 @@ struct TdfConverter::Private {
     nolda::ScanGroup* lowEnergyGroup = nullptr;
     EnergyGroupTable energyGroups;
     std::map<int64_t, std::vector<DiaWindow>> diaWindows;
-    // The MS scans of each MS1 frame in creation order: where PASEF precursors find their parent.
+    // The MS scans of each MS1 frame, entry k made from mobility scan k: where PASEF precursors find
+    // their parent.
     std::unordered_map<int64_t, std::vector<nolda::ScanBase*>> msScansByFrame;
+    // diaPASEF scans skipped for want of a window in this conversion.
+    uint64_t skippedDiaScans = 0;
     // Reused from frame to frame.
     std::vector<ScanPeak> pool;
     PasefPeakMerger merger;
@@ -107,6 +110,7 @@ public:
     QSqlQuery selectFrames() const;
     void convertFrame(int64_t frameId, double seconds, uint32_t scanCount);
     void closeInputs() { frames_.close(); }
+    void reportSkippedDiaScans() const;
 
 private:
     void loadDiaWindows();
@@ -116,7 +120,7 @@ private:
     std::vector<PasefPrecursor> readPrecursors(int64_t frameId) const;
     void setCommonFields(nolda::ScanBase& scan, const FrameContext& frame) const;
     nolda::ScanGroup& lastScanGroup();
-    nolda::ScanBase* parentOf(const PasefPrecursor& precursor, int32_t chunkIndex, int32_t polarity) const;
+    nolda::ScanBase* parentOf(const PasefPrecursor& precursor, uint32_t scanNumber, int32_t polarity) const;
 
     Private& state_;
     nolda::Acquisition& acquisition_;
@@ -170,7 +174,7 @@ void TdfConverter::Conversion::loadDiaWindows()
         window.frame = query->value(0).toLongLong();
         window.windowGroup = query->value(1).toInt();
         window.firstScan = query->value(2).toUInt();
-        window.lastScan = query->value(3).toUInt();
+        window.endScan = query->value(3).toUInt();
         window.isolationMz = query->value(4).toDouble();
         window.isolationWidth = query->value(5).toDouble();
         window.collisionEnergy = query->value(6).toDouble();
@@ -281,19 +285,17 @@ void TdfConverter::Conversion::makeMsScans(const FrameContext& frame)
     }
 }
 
-nolda::ScanBase* TdfConverter::Conversion::parentOf(const PasefPrecursor& precursor, int32_t chunkIndex,
+nolda::ScanBase* TdfConverter::Conversion::parentOf(const PasefPrecursor& precursor, uint32_t scanNumber,
                                                     int32_t polarity) const
 {
-    // The newest MS scan of the parent frame with that chunk and polarity.
+    // The MS scan made from the precursor's own mobility scan of the parent frame. Matching by chunk
+    // index instead would miss it: chunk k + 1 holds scan k, and frames with a mobility calibration of
+    // their own have their scans in other chunks altogether.
     const auto found = state_.msScansByFrame.find(precursor.parentFrame);
-    if (found == state_.msScansByFrame.end())
+    if (found == state_.msScansByFrame.end() || scanNumber >= found->second.size())
         return nullptr;
-    const std::vector<nolda::ScanBase*>& scans = found->second;
-    for (auto it = scans.rbegin(); it != scans.rend(); ++it) {
-        if ((*it)->polarity() == polarity && (*it)->chunkIndex() == chunkIndex)
-            return *it;
-    }
-    return nullptr;
+    nolda::ScanBase* scan = found->second[scanNumber];
+    return scan->polarity() == polarity ? scan : nullptr;
 }
 
 void TdfConverter::Conversion::makePasefScans(const FrameContext& frame, const std::vector<PasefPrecursor>& precursors)
@@ -308,12 +310,9 @@ void TdfConverter::Conversion::makePasefScans(const FrameContext& frame, const s
         if (begin == end) {
             frames_.scanSpectrum(scanIndexOf(begin, frame.scanCount), scan->spectrum());
         } else {
-            // Acquisitions store the range end as exclusive, so a precursor isolated at the top of the
-            // mobility range ends at the scan count itself: read that range up to the last scan instead
-            // of failing the whole conversion on a valid row. Any other end is taken as the last scan.
-            const double last = end == double(frame.scanCount) ? end - 1 : end;
+            // ScanNumEnd is exclusive: the precursor was isolated in scans begin … end − 1.
             state_.pool.clear();
-            for (double s = begin; s <= last; ++s)
+            for (double s = begin; s < end; ++s)
                 frames_.appendScanPeaks(scanIndexOf(s, frame.scanCount), state_.pool);
             state_.merger.merge(state_.pool, state_.merged);
             scan->setSpectrum(state_.merged);
@@ -327,7 +326,7 @@ void TdfConverter::Conversion::makePasefScans(const FrameContext& frame, const s
         scan->setChunkIndex(chunkIndexOf(group.chunks(), frame.k0[apex]));
         scan->setPrecursor(precursor.largestPeakMz, 0.0);
         scan->setCollisionEnergy(precursor.collisionEnergy);
-        if (nolda::ScanBase* parent = parentOf(precursor, int32_t(std::round(precursor.scanNumber)), frame.polarity)) {
+        if (nolda::ScanBase* parent = parentOf(precursor, apex, frame.polarity)) {
             scan->setParent(parent);
             parent->addChild(scan.release());
         } else {
@@ -348,13 +347,14 @@ void TdfConverter::Conversion::makeDiaScans(const FrameContext& frame)
         frames_.scanSpectrum(k, scan->spectrum());
         const DiaWindow* window = nullptr;
         for (const DiaWindow& candidate : windows) {
-            if (candidate.firstScan <= k && k <= candidate.lastScan) {
+            if (candidate.covers(k)) {
                 window = &candidate;
                 break;
             }
         }
         if (!window || window->frame == 0) {
             log(kelt::log::WARNING, QString("Unable to get Frame Window for frame: %1, skip it").arg(frame.id));
+            ++state_.skippedDiaScans;
             continue;
         }
         nolda::ScanGroup& group =
@@ -374,6 +374,17 @@ void TdfConverter::Conversion::makeDiaScans(const FrameContext& frame)
         scan->setMsmsGroup(window->windowGroup);
         group.addScan(std::move(scan));
     }
+}
+
+void TdfConverter::Conversion::reportSkippedDiaScans() const
+{
+    // Outside MSE mode no window is read, so every diaPASEF scan was warned about one by one; say once
+    // what they add up to and how to keep them.
+    if (mode_ == nolda::Mode::MSE || state_.skippedDiaScans == 0)
+        return;
+    log(kelt::log::WARNING, QString("%1 diaPASEF scans were skipped: their isolation windows are read in MSE mode "
+                                    "only; convert with -m MSE to keep them")
+                                .arg(state_.skippedDiaScans));
 }
 
 TdfConverter::TdfConverter(QObject* parent) : QObject(parent), d_(std::make_unique<Private>()) {}
@@ -401,6 +412,7 @@ bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition,
     d_->lowEnergyGroup = nullptr;
     d_->energyGroups.clear();
     d_->diaWindows.clear();
+    d_->skippedDiaScans = 0;
     Conversion conversion(*d_, acquisition, path);
     try {
         conversion.openInputs();
@@ -420,6 +432,7 @@ bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition,
             if (!Progress::isAborted())
                 emit convertAdvanced(position);
         }
+        conversion.reportSkippedDiaScans();
         emit convertFinished();
         conversion.closeInputs();
         return true;

@@ -21,7 +21,8 @@ namespace orvo {
 //   (PasefPeakMerger), hung below the MS scan of its parent frame at the precursor's scan when there is
 //   one.
 // - A diaPASEF frame gives one MS/MS scan per mobility scan inside one of its isolation windows (MSE
-//   mode only: the windows are read in MSE mode); scans outside every window are skipped with a warning.
+//   mode only: the windows are read in MSE mode); scans outside every window are skipped with a warning,
+//   and outside MSE mode one more warning at the end counts them.
 // - In MSE mode MS scans go to a low-energy group and MS/MS scans to one group per collision energy.
 // Scan ids run 1, 2, 3 … over the whole acquisition (and on over later conversions by the same reader).
 //

@@ -206,28 +206,6 @@ const FailureCase kFailures[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TdfFailures, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-// A range whose (exclusive) end is the frame's scan count is read up to the frame's last scan.
-TEST(TdfPasefRange, EndAtTheScanCountReadsUpToTheLastScan)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("edge.d");
-    {
-        tdfgen::TdfWriter writer(path.toStdString());
-        writer.addFrame(frameInfo(MsMsType::MS1, 60.0), framePeaks(kScans, {}));
-        writer.addFrame(frameInfo(MsMsType::PASEF, 60.1),
-                        framePeaks(kScans, {{8, writer.tofIndexForMz(400.0), 5}, {9, writer.tofIndexForMz(450.0), 7}}));
-        addPrecursor(writer, 2, 1, 500.0, 8, kScans, 8.0, 1);
-        writer.finish();
-    }
-    const Conversion converted = convertAndExport(path, nolda::Mode::DDS, dir.filePath("out.db"));
-    ASSERT_TRUE(converted.ok);
-    EXPECT_TRUE(converted.errors().empty());
-    const QString msms = "SELECT round(m.mz, 1), m.signal FROM ms_specdata m JOIN msms_scandata d ON d.scan_id = m.scan_id "
-                         "ORDER BY m.mz";
-    EXPECT_EQ(queryNumbers(dir.filePath("out.db"), msms), (std::vector<std::vector<double>>{{400.0, 5}, {450.0, 7}}));
-}
-
 // The largest frame image accepted is 16 MiB: such a frame converts, one more peak does not (above).
 TEST(TdfFrameSize, FrameOfExactly16MiBConverts)
 {

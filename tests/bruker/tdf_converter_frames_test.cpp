@@ -52,8 +52,8 @@ protected:
                                                {201, mzB, 300},  // 0.008 apart, two scans
                                                {202, mzC, 50},
                                                {202, mzD, 80},    // 0.008 apart, one scan
-                                               {204, mzE, 7},     // the row's ScanNumEnd scan
-                                               {205, mzE, 1000},  // beyond the precursor
+                                               {203, mzE, 7},     // the last scan of the precursor
+                                               {204, mzE, 1000},  // the row's (exclusive) ScanNumEnd
                                            }));
         addPrecursor(writer, 3, 1, 700.0, 100, 100, 100.0, 2);
         addPrecursor(writer, 3, 2, 600.0, 200, 204, 202.4, 99);
@@ -155,16 +155,18 @@ TEST_F(DdsRun, PeaksOfDifferentScansMergeButNotPeaksOfOneScan)
     // Scan 202: the more intense peak seeds a point of its own, the other one a later point.
     EXPECT_EQ(rows[1], (Point{mz[mzC], 50}));
     EXPECT_EQ(rows[2], (Point{mz[mzD], 80}));
-    // ScanNumEnd names the last scan taken; the scan after it is not.
+    // Scan 203 is the last one taken: ScanNumEnd (204) is exclusive.
     EXPECT_EQ(rows[3], (Point{mz[mzE], 7}));
 }
 
-TEST_F(DdsRun, PrecursorHangsBelowTheMsScanOfItsParentFrameAndChunk)
+TEST_F(DdsRun, PrecursorHangsBelowTheMsScanOfItsParentFrameAndScan)
 {
-    // Precursor 1: parent frame 2, ScanNumber 100 -> the MS scan of frame 2 whose chunk index is 100.
-    EXPECT_EQ(converted.rows("SELECT p.scan_index, p.scan_group_chunk_index, p.time FROM msms_scandata m JOIN scans "
-                             "c ON c.id = m.scan_id JOIN scans p ON p.id = m.parent_scan_id WHERE c.scan_index = 1801"),
-              QStringList{"1000|100|1.1"});
+    // Precursor 1: parent frame 2, ScanNumber 100 -> the MS scan made from scan 100 of frame 2 (its
+    // 101st scan, in chunk 101, as the MS/MS scan itself).
+    EXPECT_EQ(converted.rows("SELECT p.scan_index, p.scan_group_chunk_index, p.time, c.scan_group_chunk_index FROM "
+                             "msms_scandata m JOIN scans c ON c.id = m.scan_id JOIN scans p ON p.id = "
+                             "m.parent_scan_id WHERE c.scan_index = 1801"),
+              QStringList{"1001|101|1.1|101"});
     // Precursor 2 names frame 99, which made no scans: an orphan.
     EXPECT_EQ(converted.value("SELECT m.parent_scan_id FROM msms_scandata m JOIN scans c ON c.id = m.scan_id "
                               "WHERE c.scan_index = 1802"),
@@ -173,7 +175,10 @@ TEST_F(DdsRun, PrecursorHangsBelowTheMsScanOfItsParentFrameAndChunk)
 
 TEST_F(DdsRun, DiaPasefScansWithoutAWindowAreWarnedAndSkipped)
 {
-    const std::vector<std::string> expected(5, "Unable to get Frame Window for frame: 4, skip it");
+    std::vector<std::string> expected(5, "Unable to get Frame Window for frame: 4, skip it");
+    expected.push_back(
+        "5 diaPASEF scans were skipped: their isolation windows are read in MSE mode only; convert "
+        "with -m MSE to keep them");
     EXPECT_EQ(converted.warnings(), expected);
     EXPECT_EQ(converted.value("SELECT count(*) FROM scans WHERE abs(time - 1.12) < 1e-9"), "0");
 }

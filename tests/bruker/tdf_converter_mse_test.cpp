@@ -20,13 +20,14 @@ namespace {
 constexpr uint32_t kScans = 20;
 
 // Frame 1 MS1; frames 2 and 3 diaPASEF of window groups 1 and 2; frame 4 PASEF; frame 5 MS1.
-// Group 1: scans 0 … 4 at 25 eV, 10 … 14 at 35 eV; group 2: scans 0 … 4 at 25.005 eV.
+// Window ends are exclusive. Group 1: scans 0 … 4 at 25 eV, 5 … 14 at 35 eV; group 2: scans 0 … 4 at
+// 25.005 eV.
 QString writeMseRun(const QString& path)
 {
     tdfgen::TdfWriter writer(path.toStdString());
     const uint32_t tof = writer.tofIndexForMz(500.0);
-    writer.addDiaWindowGroup(1, {{0, 4, 500.0, 25.0, 25.0}, {10, 14, 700.0, 20.0, 35.0}});
-    writer.addDiaWindowGroup(2, {{0, 4, 600.0, 30.0, 25.005}});
+    writer.addDiaWindowGroup(1, {{0, 5, 500.0, 25.0, 25.0}, {5, 15, 700.0, 20.0, 35.0}});
+    writer.addDiaWindowGroup(2, {{0, 5, 600.0, 30.0, 25.005}});
     writer.addFrame(frameInfo(MsMsType::MS1, 60.0), framePeaks(kScans, {{3, tof, 30}}));
     writer.addFrame(frameInfo(MsMsType::DiaPASEF, 60.1), framePeaks(kScans, {{2, tof, 40}, {12, tof, 41}}));
     writer.addDiaFrame(2, 1);
@@ -61,7 +62,7 @@ TEST_F(MseRun, ScansAreGroupedByCollisionEnergy)
         "FROM scan_groups g JOIN scan_group_types t ON t.scan_group_id = g.id ORDER BY g.scan_group_index");
     EXPECT_EQ(groups, (QStringList{
                           // MS scans of frames 1 and 5 (ids 1 … 20, 62 … 81), the PASEF scan (61) below its
-                          // parent, and the chunks of frame 1
+                          // parent (listed with it), and the chunks of frame 1
                           "1|Chunk IM Low-Energy MS|0.0|" +
                               [] {
                                   QStringList ids;
@@ -75,16 +76,21 @@ TEST_F(MseRun, ScansAreGroupedByCollisionEnergy)
                               "|20",
                           // frame 2 scans 0 … 4 (ids 21 … 25) and frame 3 scans 0 … 4 (ids 41 … 45)
                           "2|Chunk MZ IM MS|25.0|21:1 22:2 23:3 24:4 25:5 41:1 42:2 43:3 44:4 45:5|20",
-                          "3|Chunk MZ IM MS|35.0|31:11 32:12 33:13 34:14 35:15|20",
+                          "3|Chunk MZ IM MS|35.0|26:6 27:7 28:8 29:9 30:10 31:11 32:12 33:13 34:14 35:15|20",
                           "4|Chunk MZ IM MS|0.0||0",
                       }));
     EXPECT_EQ(converted.rows("SELECT s.scan_index, m.precursor_mz, m.precursor_width_min, m.precursor_width_max, "
                              "m.collision_energy, m.msms_group, m.activation, m.parent_scan_id FROM msms_scandata m "
-                             "JOIN scans s ON s.id = m.scan_id WHERE s.scan_index IN (21, 31, 45) ORDER BY 1"),
-              (QStringList{"21|500.0|487.5|512.5|25.0|1|CID|0", "31|700.0|690.0|710.0|35.0|1|CID|0",
-                           "45|600.0|585.0|615.0|25.005|2|CID|0"}));
-    // Scans 5 … 9 and 15 … 19 of frame 2 and 5 … 19 of frame 3 lie outside every window.
-    EXPECT_EQ(converted.warnings().size(), 25u);
+                             "JOIN scans s ON s.id = m.scan_id WHERE s.scan_index IN (21, 25, 26, 45, 61) ORDER BY 1"),
+              (QStringList{"21|500.0|487.5|512.5|25.0|1|CID|0", "25|500.0|487.5|512.5|25.0|1|CID|0",
+                           "26|700.0|690.0|710.0|35.0|1|CID|0", "45|600.0|585.0|615.0|25.005|2|CID|0",
+                           // the PASEF scan: ScanNumber 6 of frame 1, which is MS scan 7
+                           "61|500.0|0.0|0.0|30.0|-1|CID|7"}));
+    // Scans 15 … 19 of frame 2 and 5 … 19 of frame 3 lie outside every window; MSE mode reads the
+    // windows, so no closing count follows.
+    std::vector<std::string> expected(5, "Unable to get Frame Window for frame: 2, skip it");
+    expected.insert(expected.end(), 15, "Unable to get Frame Window for frame: 3, skip it");
+    EXPECT_EQ(converted.warnings(), expected);
 }
 
 TEST_F(MseRun, UnreadableWindowTableIsReportedAndTheConversionGoesOn)
@@ -136,7 +142,11 @@ TEST_F(MseRun, ReusedReaderCountsOnButForgetsTheEarlierAcquisition)
     // The first conversion used ids 1 … 81; frame 2 uses up 102 … 121.
     EXPECT_EQ(dds.value("SELECT min(scan_index) || ' ' || max(scan_index) || ' ' || count(*) FROM scans"), "82 122 21");
     // Every diaPASEF scan of frame 2 lies outside every window: the first acquisition's do not count.
-    EXPECT_EQ(dds.warnings(), std::vector<std::string>(kScans, "Unable to get Frame Window for frame: 2, skip it"));
+    std::vector<std::string> expected(kScans, "Unable to get Frame Window for frame: 2, skip it");
+    expected.push_back(
+        "20 diaPASEF scans were skipped: their isolation windows are read in MSE mode only; convert "
+        "with -m MSE to keep them");
+    EXPECT_EQ(dds.warnings(), expected);
     EXPECT_EQ(dds.rows("SELECT s.scan_index, m.parent_scan_id FROM msms_scandata m JOIN scans s ON s.id = m.scan_id"),
               QStringList{"122|0"});
 }

@@ -1,5 +1,5 @@
 // timsTOF acquisitions through the built program: generated ones with their progress and failure
-// chain, and the three real acquisitions of ../shared/data/tdf in DDS and MSE mode, checked against
+// chain, and the three real acquisitions of tests/data/tdf in DDS and MSE mode, checked against
 // the vendor's values: m/z within 0.01 ppm, 1/K0 (no pressure compensation; the document stores
 // K0 = 1/(1/K0) as the chunk ends) within 1e-6 relative, raw intensities equal, and every peak of the
 // vendor export found. The worst deviations are printed.
@@ -195,29 +195,62 @@ TEST_F(TdfConversion, FailureOfTheReaderEndsWithTheChainOfMessages)
                            "[ERROR] Error during Bruker tdf file conversion"}));
 }
 
+// A scan rate (-R) thins scans in time; the MS scans of one MS1 frame are its mobility slices, all at
+// the frame's time, and stay whole in either mode.
+TEST_F(TdfConversion, ScanRateLeavesTheMobilitySlicesOfEveryFrame)
+{
+    const QString input = dir.filePath("small.d");
+    ASSERT_EQ(
+        testsupport::runProgram(testsupport::toolPath("ventrel-tdf-generator"), {"--size", "small", input}).status, 0);
+    const int ms1Frames = queryValue(input + "/analysis.tdf", "SELECT count(*) FROM Frames WHERE MsMsType = 0").toInt();
+    for (const QString mode : {"DDS", "MSE"}) {
+        for (const QString rate : {"AUTO", "1"}) {
+            const QString document = dir.filePath("rate-" + mode + "-" + rate + ".db");
+            const ProgramRun run = ventrel({"-m", mode, "-R", rate, "-v", "2", input, document});
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(queryValue(document, "SELECT count(*) FROM scans WHERE mass_spec_pos = 1").toInt(),
+                      ms1Frames * 200)
+                << mode.toStdString() << " -R " << rate.toStdString();
+            EXPECT_TRUE(run.log.contains("[INFO] Percent of full scans discarded equal to: 0.0"))
+                << mode.toStdString() << " -R " << rate.toStdString();
+        }
+    }
+}
+
+const QString kSkippedInDdsMode =
+    "[WARNING] %1 diaPASEF scans were skipped: their isolation windows are read in MSE mode only; convert with -m "
+    "MSE to keep them";
+
 TEST_F(TdfConversion, RealAcquisitionsConvertInBothModes)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf");
     struct Expected {
         const char* name;
-        int dds;  // scans in DDS mode
-        int mse;  // scans in MSE mode
+        int dds, mse;                // scans
+        int ddsSkipped, mseSkipped;  // diaPASEF scans outside every window
     };
-    // DDS: MS scans and PASEF precursors; MSE adds the diaPASEF scans that lie in a window.
-    // mzdata_diaPASEF in MSE: the scan at the end of each window is taken into it, so every scan is kept.
-    for (const Expected& e : {Expected{"opentims_test.d", 918, 918 + 918}, Expected{"mzdata_diaPASEF.d", 927, 5 * 927},
-                              Expected{"mzmine_lc-tims-ms-pasef-a.d", 42 * 1065 + 116, 42 * 1065 + 116}}) {
+    // DDS: MS scans and PASEF precursors, every diaPASEF scan skipped. MSE adds the diaPASEF scans that
+    // lie in a window: all 918 of opentims_test (one window per scan); 926 of each mzdata_diaPASEF frame,
+    // whose two windows leave out the scan between them.
+    for (const Expected& e : {Expected{"opentims_test.d", 918, 918 + 918, 918, 0},
+                              Expected{"mzdata_diaPASEF.d", 927, 927 + 4 * 926, 4 * 927, 4},
+                              Expected{"mzmine_lc-tims-ms-pasef-a.d", 42 * 1065 + 116, 42 * 1065 + 116, 0, 0}}) {
         SCOPED_TRACE(e.name);
         const QString input = tdfData(e.name);
         ASSERT_TRUE(QFileInfo(input).isDir());
-        for (const char* mode : {"DDS", "MSE"}) {
+        for (const QString mode : {"DDS", "MSE"}) {
             ProgramRun run;
             const QString document = convert(input, mode, &run);
-            const int scans = queryValue(document, "SELECT count(*) FROM scans").toInt();
-            EXPECT_EQ(scans, QString(mode) == "DDS" ? e.dds : e.mse) << mode;
+            EXPECT_EQ(queryValue(document, "SELECT count(*) FROM scans").toInt(), mode == "DDS" ? e.dds : e.mse);
             EXPECT_EQ(queryRows(document, "SELECT mode, device FROM acquisitions"),
-                      QStringList{QString(mode) + "|Bruker Q-TOF"});
-            for (const QString& line : run.problems())
+                      QStringList{mode + "|Bruker Q-TOF"});
+            QStringList problems = run.problems();
+            const int skipped = mode == "DDS" ? e.ddsSkipped : e.mseSkipped;
+            if (mode == "DDS" && skipped > 0) {
+                ASSERT_FALSE(problems.isEmpty());
+                EXPECT_EQ(problems.takeLast(), kSkippedInDdsMode.arg(skipped));
+            }
+            EXPECT_EQ(problems.size(), skipped) << mode.toStdString();
+            for (const QString& line : problems)
                 EXPECT_TRUE(line.startsWith("[WARNING] Unable to get Frame Window for frame: ")) << line.toStdString();
         }
     }
@@ -232,11 +265,82 @@ std::map<int64_t, double> frameSeconds(const QString& acquisition)
     return seconds;
 }
 
+// The document's time of a frame (minutes with 6 decimals) in millionths of a minute.
+int64_t documentTime(double minutes)
+{
+    return std::llround(minutes * 1e6);
+}
+
+// An MS/MS scan of a document, by the frame and mobility scan it was made from.
+struct MsmsScan {
+    int64_t frame;
+    long scan;
+    double isolationMz, widthMin, widthMax, collisionEnergy;
+};
+
+// Every MS/MS scan of a document converted from `acquisition`. Its frame is the one recorded at its time;
+// its mobility scan is its chunk index − 1, the chunks of every group being one per scan of a frame.
+std::vector<MsmsScan> msmsScans(const QString& document, const QString& acquisition)
+{
+    std::map<int64_t, int64_t> frameAt;
+    for (const auto& frame : frameSeconds(acquisition))
+        frameAt[documentTime(std::round(frame.second / 60.0 * 1e6) / 1e6)] = frame.first;
+    std::vector<MsmsScan> scans;
+    for (const QString& row :
+         queryRows(document,
+                   "SELECT s.time, s.scan_group_chunk_index - 1, m.precursor_mz, m.precursor_width_min, "
+                   "m.precursor_width_max, m.collision_energy FROM msms_scandata m JOIN scans s ON s.id = "
+                   "m.scan_id ORDER BY s.scan_index")) {
+        const QStringList v = row.split('|');
+        scans.push_back({frameAt.at(documentTime(v[0].toDouble())), v[1].toLong(), v[2].toDouble(), v[3].toDouble(),
+                         v[4].toDouble(), v[5].toDouble()});
+    }
+    return scans;
+}
+
+// An isolation window of a frame: mobility scans begin … end − 1.
+struct Window {
+    int64_t frame;
+    long begin, end;
+    double isolationMz, lowerOffset, upperOffset, collisionEnergy;
+};
+
+// Each MS/MS scan lies in a window of its frame and carries that window's isolation and collision
+// energy (the document keeps widths and energies to 6 significant digits), and every scan of every window is one MS/MS
+// scan. Returns the number of scans checked.
+std::size_t expectScansAreTheWindowsScans(const std::vector<MsmsScan>& scans, const std::vector<Window>& windows)
+{
+    std::map<const Window*, long> scansPerWindow;
+    int misplaced = 0;
+    for (const MsmsScan& scan : scans) {
+        const auto window = std::find_if(windows.begin(), windows.end(), [&](const Window& w) {
+            return w.frame == scan.frame && w.begin <= scan.scan && scan.scan < w.end;
+        });
+        if (window == windows.end()) {
+            if (++misplaced <= 5)
+                ADD_FAILURE() << "frame " << scan.frame << " scan " << scan.scan << " lies in no window";
+            continue;
+        }
+        ++scansPerWindow[&*window];
+        const auto sixDigits = [](double value) { return 5e-6 * std::fabs(value); };
+        const double low = window->isolationMz - window->lowerOffset, high = window->isolationMz + window->upperOffset;
+        EXPECT_NEAR(scan.isolationMz, window->isolationMz, 1e-6) << "frame " << scan.frame << " scan " << scan.scan;
+        EXPECT_NEAR(scan.widthMin, low, sixDigits(low)) << "frame " << scan.frame << " scan " << scan.scan;
+        EXPECT_NEAR(scan.widthMax, high, sixDigits(high)) << "frame " << scan.frame << " scan " << scan.scan;
+        EXPECT_NEAR(scan.collisionEnergy, window->collisionEnergy, sixDigits(window->collisionEnergy))
+            << "frame " << scan.frame << " scan " << scan.scan;
+    }
+    EXPECT_EQ(misplaced, 0);
+    for (const Window& window : windows)
+        EXPECT_EQ(scansPerWindow[&window], window.end - window.begin)
+            << "window of frame " << window.frame << " from scan " << window.begin;
+    return scans.size();
+}
+
 // The ten vendor reference peaks of opentims_test.d: frame 1 (MS1) in both modes, frame 2 (diaPASEF)
-// in MSE mode, where its scans are converted.
+// in MSE mode, where its scans are converted, each with the isolation window of its own scan.
 TEST_F(TdfConversion, OpentimsPeaksCarryTheVendorsMzMobilityAndCounts)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf/opentims_test.d");
     const QString input = tdfData("opentims_test.d");
     const std::map<int64_t, double> seconds = frameSeconds(input);
     // frame, scan, tof, intensity, mz, 1/K0 uncompensated, 1/K0 compensated per frame, time
@@ -244,7 +348,8 @@ TEST_F(TdfConversion, OpentimsPeaksCarryTheVendorsMzMobilityAndCounts)
     ASSERT_EQ(reference.size(), 10u);
     for (const char* mode : {"DDS", "MSE"}) {
         SCOPED_TRACE(mode);
-        const DocumentScans document(convert(input, mode));
+        const QString converted = convert(input, mode);
+        const DocumentScans document(converted);
         double worstMz = 0.0, worstK0 = 0.0;
         int found = 0;
         for (const QStringList& row : reference) {
@@ -274,27 +379,55 @@ TEST_F(TdfConversion, OpentimsPeaksCarryTheVendorsMzMobilityAndCounts)
         EXPECT_LE(worstK0, 1e-6);
         std::cout << "[ measured ] opentims_test " << mode << ": " << found << " reference peaks, m/z worst " << worstMz
                   << " ppm, 1/K0 worst " << worstK0 << " relative\n";
+
+        // Frame 2 isolates one window per scan k, from k to k + 1 (exclusive): scan k is in its own.
+        std::vector<Window> windows;
+        for (const QString& row : queryRows(input + "/analysis.tdf",
+                                            "SELECT ScanNumBegin, ScanNumEnd, IsolationMz, IsolationWidth, "
+                                            "CollisionEnergy FROM DiaFrameMsMsWindows WHERE WindowGroup = (SELECT "
+                                            "WindowGroup FROM DiaFrameMsMsInfo WHERE Frame = 2)")) {
+            const QStringList v = row.split('|');
+            windows.push_back({2, v[0].toLong(), v[1].toLong(), v[2].toDouble(), v[3].toDouble() / 2,
+                               v[3].toDouble() / 2, v[4].toDouble()});
+        }
+        ASSERT_EQ(windows.size(), 918u);
+        const std::vector<MsmsScan> scans = msmsScans(converted, input);
+        if (QString(mode) == "MSE")
+            EXPECT_EQ(expectScansAreTheWindowsScans(scans, windows), 918u);
+        else
+            EXPECT_TRUE(scans.empty());
     }
 }
 
-// Every peak of the vendor's export of mzdata_diaPASEF.d (frame 1 MS1, frames 2 … 5 diaPASEF) is in the
-// MSE document, in the scan of its 1/K0, with its m/z, and with the export's intensity once the raw
-// count is scaled as the export does (× 100 / AccumulationTime, rounded). In DDS mode frame 1's are.
-TEST_F(TdfConversion, DiaPasefRunHoldsEveryPeakOfTheVendorExport)
+// The vendor's export of mzdata_diaPASEF.d (frame 1 MS1, frames 2 … 5 diaPASEF with two windows each)
+// and the MSE document hold the same: every exported peak is in the document, in the scan of its 1/K0,
+// with its m/z, and with the export's intensity once the raw count is scaled as the export does
+// (× 100 / AccumulationTime, rounded); every MS/MS scan of the document lies in an exported window with
+// its isolation and collision energy; scans per window and peaks are as many on both sides. In DDS mode
+// the document holds frame 1.
+TEST_F(TdfConversion, DiaPasefRunHoldsExactlyTheVendorExport)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf/mzdata_diaPASEF.d");
     const QString input = tdfData("mzdata_diaPASEF.d");
     const std::map<int64_t, double> seconds = frameSeconds(input);
     std::map<int64_t, double> accumulation;
     for (const QString& row : queryRows(input + "/analysis.tdf", "SELECT Id, AccumulationTime FROM Frames"))
         accumulation[row.section('|', 0, 0).toLongLong()] = row.section('|', 1, 1).toDouble();
     // frame, scan_begin, scan_end, m/z, 1/K0, intensity (scaled)
-    const std::vector<QStringList> exported = readCsv(tdfData("mzdata_diaPASEF.vendor-peaks.csv"));
-    ASSERT_GT(exported.size(), 290000u);
+    const std::vector<QStringList> exported = readCsv(tdfData("mzdata_diaPASEF.vendor-peaks.csv.zst"));
+    ASSERT_EQ(exported.size(), 291453u);
+    // frame, scan_begin, scan_end, isolation m/z, lower and upper offset, collision energy
+    std::vector<Window> windows;
+    for (const QStringList& v : readCsv(tdfData("mzdata_diaPASEF.vendor-windows.csv"))) {
+        ASSERT_EQ(v.size(), 7);
+        windows.push_back({v[0].toLongLong(), v[1].toLong(), v[2].toLong(), v[3].toDouble(), v[4].toDouble(),
+                           v[5].toDouble(), v[6].toDouble()});
+    }
+    ASSERT_EQ(windows.size(), 8u);
 
     for (const char* mode : {"MSE", "DDS"}) {
         SCOPED_TRACE(mode);
-        const DocumentScans document(convert(input, mode));
+        const QString converted = convert(input, mode);
+        const DocumentScans document(converted);
         double worstMz = 0.0, worstK0 = 0.0;
         uint64_t found = 0, expected = 0, missing = 0;
         for (const QStringList& row : exported) {
@@ -324,41 +457,62 @@ TEST_F(TdfConversion, DiaPasefRunHoldsEveryPeakOfTheVendorExport)
         }
         EXPECT_EQ(found, expected);
         EXPECT_EQ(missing, 0u);
+        // Nothing beyond the export: as many points as exported peaks.
+        EXPECT_EQ(queryValue(converted, "SELECT count(*) FROM ms_specdata").toULongLong(), expected);
         EXPECT_LE(worstMz, 0.01);
         EXPECT_LE(worstK0, 1e-6);
+
+        const std::vector<MsmsScan> scans = msmsScans(converted, input);
+        if (QString(mode) == "MSE")
+            EXPECT_EQ(expectScansAreTheWindowsScans(scans, windows), 4u * 926u);
+        else
+            EXPECT_TRUE(scans.empty());
         std::cout << "[ measured ] mzdata_diaPASEF " << mode << ": " << found << " of " << expected
-                  << " exported peaks found, m/z worst " << worstMz << " ppm, 1/K0 worst " << worstK0 << " relative\n";
+                  << " exported peaks found, " << scans.size() << " MS/MS scans all in exported windows, m/z worst "
+                  << worstMz << " ppm, 1/K0 worst " << worstK0 << " relative\n";
     }
 }
 
 // The DDA-PASEF run has no vendor peak list; its Precursors table does. Each PasefFrameMsMsInfo row is
-// one MS/MS scan with the precursor's m/z and energy, hung below an MS scan of its parent frame, and the
-// precursor's m/z is found among the parent frame's points (exactly, where it was one TOF position).
-TEST_F(TdfConversion, PasefRunHangsEveryPrecursorBelowItsParentFrame)
+// one MS/MS scan with the precursor's m/z and energy, hung below the MS scan made from scan ScanNumber of
+// its Parent frame (frames 33 on have a mobility calibration of their own), and the precursor's m/z is
+// found among the parent frame's points (exactly, where it was one TOF position).
+TEST_F(TdfConversion, PasefRunHangsEveryPrecursorBelowItsParentScan)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf/mzmine_lc-tims-ms-pasef-a.d");
     const QString input = tdfData("mzmine_lc-tims-ms-pasef-a.d");
     const std::map<int64_t, double> seconds = frameSeconds(input);
-    const QString document = convert(input, "DDS");
     const QStringList precursors =
         queryRows(input + "/analysis.tdf",
-                  "SELECT printf('%.6f', p.LargestPeakMz), i.CollisionEnergy, p.Parent FROM PasefFrameMsMsInfo i JOIN "
-                  "Precursors p ON p.Id = i.Precursor ORDER BY i.Frame, i.ScanNumBegin");
-    const QStringList scans =
-        queryRows(document,
-                  "SELECT printf('%.6f', m.precursor_mz), m.collision_energy, p.time FROM msms_scandata m JOIN scans s "
-                  "ON s.id = m.scan_id JOIN scans p ON p.id = m.parent_scan_id ORDER BY s.scan_index");
-    ASSERT_EQ(scans.size(), precursors.size());
-    ASSERT_EQ(scans.size(), 116);
-    for (int i = 0; i < scans.size(); ++i) {
-        const QStringList p = precursors[i].split('|');
-        EXPECT_EQ(scans[i], QString("%1|%2|%3")
-                                .arg(p[0], QString::number(p[1].toDouble(), 'f', 1))
-                                .arg(QString::number(std::round(seconds.at(p[2].toLongLong()) / 60.0 * 1e6) / 1e6)))
-            << i;
+                  "SELECT printf('%.6f', p.LargestPeakMz), i.CollisionEnergy, p.Parent, p.ScanNumber FROM "
+                  "PasefFrameMsMsInfo i JOIN Precursors p ON p.Id = i.Precursor ORDER BY i.Frame, i.ScanNumBegin");
+    ASSERT_EQ(precursors.size(), 116);
+    for (const char* mode : {"DDS", "MSE"}) {
+        SCOPED_TRACE(mode);
+        const QString document = convert(input, mode);
+        // The parent as its frame's time and its place among that frame's MS scans.
+        const QStringList scans =
+            queryRows(document,
+                      "SELECT printf('%.6f', m.precursor_mz), m.collision_energy, p.time, p.scan_index - (SELECT "
+                      "min(f.scan_index) FROM scans f WHERE f.time = p.time AND f.mass_spec_pos = 1) FROM "
+                      "msms_scandata m JOIN scans s ON s.id = m.scan_id JOIN scans p ON p.id = m.parent_scan_id "
+                      "ORDER BY s.scan_index");
+        ASSERT_EQ(scans.size(), precursors.size());
+        int parentsMatched = 0;
+        for (int i = 0; i < scans.size(); ++i) {
+            const QStringList p = precursors[i].split('|');
+            const QString expected =
+                QString("%1|%2|%3|%4")
+                    .arg(p[0], QString::number(p[1].toDouble(), 'f', 1))
+                    .arg(QString::number(std::round(seconds.at(p[2].toLongLong()) / 60.0 * 1e6) / 1e6))
+                    .arg(std::lround(p[3].toDouble()));
+            EXPECT_EQ(scans[i], expected) << i;
+            parentsMatched += scans[i] == expected;
+        }
+        std::cout << "[ measured ] mzmine PASEF " << mode << ": " << parentsMatched << " of " << precursors.size()
+                  << " precursors below scan ScanNumber of their Parent frame\n";
     }
 
-    const DocumentScans points(document);
+    const DocumentScans points(convert(input, "DDS"));
     int exact = 0;
     double worstExact = 0.0;
     for (const QString& row : queryRows(input + "/analysis.tdf", "SELECT LargestPeakMz, Parent FROM Precursors")) {

@@ -94,6 +94,11 @@ TEST(AcquisitionFilter, StepPerGroupKind)
         {"chunk m/z IM group", nolda::ScanGroupType::ChunkMzImMS, false, 100, 9.9, 5.0, 0.0, 0},
         {"chunked DDS group", nolda::ScanGroupType::DDS, true, 100, 9.9, 5.0, 0.0, 0},
         {"DDS group without chunks", nolda::ScanGroupType::DDS, false, 100, 9.9, 5.0, 0.0, 2},
+        {"chunked IM low-energy group", nolda::ScanGroupType::ChunkImLowEnergyMS, true, 100, 9.9, 5.0, 0.0, 0},
+        {"chunked IM high-energy group", nolda::ScanGroupType::ChunkImHighEnergyMS, true, 100, 9.9, 5.0, 0.0, 0},
+        {"IM low-energy group without chunks", nolda::ScanGroupType::ChunkImLowEnergyMS, false, 100, 9.9, 5.0, 0.0, 2},
+        {"IM high-energy group without chunks", nolda::ScanGroupType::ChunkImHighEnergyMS, false, 100, 9.9, 5.0, 0.0,
+         2},
         // Automatic rate over 60 minutes: 201.7 - 45.6 ln 60 = 15.0 per minute; 3601 scans -> 4.
         {"automatic rate, 60 minutes", nolda::ScanGroupType::MSMS, false, 3601, 60.0, 201.7, -45.6, 4},
         // Over 100 minutes the automatic rate is negative: the group is kept whole.

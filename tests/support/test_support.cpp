@@ -67,13 +67,7 @@ QString sourceDir()
 
 QString testDataDir()
 {
-    return sourceDir() + "/tests/data";
-}
-
-QString sharedDataDir()
-{
-    const QString dir = QStringLiteral(VENTREL_SHARED_DATA_DIR);
-    return QFileInfo(dir).isDir() ? dir : QString();
+    return QStringLiteral(VENTREL_TEST_DATA_DIR);
 }
 
 QStringList queryRows(const QString& dbPath, const QString& sql)

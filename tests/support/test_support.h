@@ -1,5 +1,5 @@
 // Shared helpers of the test suites: running the built program, reading documents back with SQL,
-// locating fixtures and the shared real data.
+// locating fixtures and real acquisitions.
 #pragma once
 
 #include <QFileInfo>
@@ -29,10 +29,7 @@ QString toolPath(const QString& toolName);
 
 // Folders of the source tree.
 QString sourceDir();
-QString testDataDir();  // tests/data
-
-// ../shared/data next to the repository; empty when it is absent.
-QString sharedDataDir();
+QString testDataDir();  // tests/data: fixtures, and real acquisitions with their vendor references
 
 // Rows of a SELECT on an SQLite file, each row the column texts joined by '|' (NULL as "NULL").
 // Uses the sqlite3 C library directly, so it is independent of the code under test.
@@ -49,10 +46,3 @@ QString readTextFile(const QString& path);
 void writeTextFile(const QString& path, const QString& text);
 
 }  // namespace testsupport
-
-// Skips the current test with a message when the shared real data is absent.
-#define VENTREL_REQUIRE_SHARED_DATA(sub)                                                                              \
-    do {                                                                                                              \
-        if (testsupport::sharedDataDir().isEmpty() || !QFileInfo::exists(testsupport::sharedDataDir() + "/" + (sub))) \
-            GTEST_SKIP() << "shared data folder absent: ../shared/data/" << (sub);                                    \
-    } while (0)

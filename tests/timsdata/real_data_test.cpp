@@ -1,4 +1,4 @@
-// Real timsTOF acquisitions from ../shared/data/tdf against the vendor library's own values: m/z within
+// Real timsTOF acquisitions of tests/data/tdf against the vendor library's own values: m/z within
 // 0.01 ppm, 1/K0 (no pressure compensation) within 1e-6 relative, raw intensities equal, every peak of
 // the vendor export found; and every frame of each acquisition decodes and agrees with its Frames row.
 // The largest deviations seen are printed (docs/timsdata.md quotes them).
@@ -69,7 +69,6 @@ struct DecodedPeak {
 
 TEST(RealAcquisitions, OpentimsPeaksMatchTheVendorReference)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf/opentims_test.d");
     OpenAcquisition acquisition(tdfData("opentims_test.d"));
     ASSERT_NE(acquisition.handle(), 0u) << lastError();
     // frame, scan, tof, intensity, mz, 1/K0 uncompensated, 1/K0 compensated per frame, time
@@ -115,11 +114,10 @@ TEST(RealAcquisitions, OpentimsPeaksMatchTheVendorReference)
 
 TEST(RealAcquisitions, DiaPasefRunHasEveryPeakOfTheVendorExport)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf/mzdata_diaPASEF.d");
     OpenAcquisition acquisition(tdfData("mzdata_diaPASEF.d"));
     ASSERT_NE(acquisition.handle(), 0u) << lastError();
     // frame, scan_begin, scan_end, m/z, 1/K0, intensity (scaled by 100 / AccumulationTime)
-    const std::vector<QStringList> exported = readCsv(tdfData("mzdata_diaPASEF.vendor-peaks.csv"));
+    const std::vector<QStringList> exported = readCsv(tdfData("mzdata_diaPASEF.vendor-peaks.csv.zst"));
     ASSERT_GT(exported.size(), 290000u);
 
     // The export's peaks per frame and scan; the scan is the one whose 1/K0 the export gives.
@@ -200,12 +198,8 @@ TEST(RealAcquisitions, DiaPasefRunHasEveryPeakOfTheVendorExport)
 // largest intensities are those of the Frames row (which scales them to 100 ms of accumulation).
 TEST(RealAcquisitions, EveryFrameDecodesAndAgreesWithItsFramesRow)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf");
     for (const char* name : {"mzmine_lc-tims-ms-pasef-a.d", "mzdata_diaPASEF.d", "opentims_test.d"}) {
-        if (!QFileInfo::exists(tdfData(name))) {
-            ADD_FAILURE() << name << " missing from ../shared/data/tdf";
-            continue;
-        }
+        ASSERT_TRUE(QFileInfo(tdfData(name)).isDir()) << name;
         OpenAcquisition acquisition(tdfData(name));
         ASSERT_NE(acquisition.handle(), 0u) << lastError();
         const QStringList rows = testsupport::queryRows(
@@ -243,7 +237,6 @@ TEST(RealAcquisitions, EveryFrameDecodesAndAgreesWithItsFramesRow)
 // thousandth of a ppm would match none of them. Every precursor lies near a peak of its parent frame.
 TEST(RealAcquisitions, PasefPrecursorsAreFoundAmongTheirParentsPeaks)
 {
-    VENTREL_REQUIRE_SHARED_DATA("tdf/mzmine_lc-tims-ms-pasef-a.d");
     const QString path = tdfData("mzmine_lc-tims-ms-pasef-a.d");
     OpenAcquisition acquisition(path);
     ASSERT_NE(acquisition.handle(), 0u) << lastError();
