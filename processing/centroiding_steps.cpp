@@ -47,8 +47,9 @@ bool measureSpacing(const nolda::Spectrum& input, std::vector<double>& interval,
 // Appends the zero points that fill the gap between `low` and `high`, spaced by `step`.
 void fillGap(double low, double high, double step, std::vector<nolda::SpectrumPoint>& filled)
 {
-    // With equal m/z values further up the spacing is 0: there is no step to fill with, and the loop
-    // below would never end.
+    // With equal m/z values further up the spacing is 0: there is no step to fill with. The loop below
+    // would not fill the gap but put three zero points on its lower end and one on its upper end,
+    // repeating those m/z values with a zero signal in the middle of the data.
     if (!(step > 0.0))
         return;
     double position = low;

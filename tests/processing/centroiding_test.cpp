@@ -105,9 +105,10 @@ TEST(FillProfileGaps, NarrowGapIsFilledEvenly)
         EXPECT_NEAR(filled[i].mz, 200.00 + 0.01 * static_cast<double>(i), 1e-9) << i;
 }
 
-TEST(FillProfileGaps, RepeatedMzLeavesTheGapsBelowItUnfilledInsteadOfLoopingForever)
+TEST(FillProfileGaps, RepeatedMzLeavesTheGapsBelowItUnfilled)
 {
-    // The repeated 300.05 makes the spacing at and above it 0 for every gap below.
+    // The repeated 300.55 makes the spacing at and above it 0 for every gap below: no zero points are
+    // added, neither inside those gaps nor on their ends.
     const Spectrum input = spectrumOf({{300.00, 1},
                                        {300.01, 20},
                                        {300.02, 80},
