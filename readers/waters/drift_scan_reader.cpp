@@ -3,8 +3,8 @@
 #include "diag/log.h"
 #include "model/scan.h"
 #include "model/scan_group.h"
-#include "processing/centroiding.h"
 #include "readers/waters/extended_masslynx_raw_scan_reader.h"
+#include "readers/waters/masslynx_points.h"
 #include "readers/waters/masslynx_raw_exception.h"
 
 #include <algorithm>
@@ -13,13 +13,6 @@
 namespace orvo {
 
 namespace {
-
-constexpr unsigned char kSaturatedFlag = 2;
-
-// Centroiding settings of the Waters readers.
-constexpr bool kSmoothedHeight = true;
-constexpr bool kInterpolatedBounds = false;
-constexpr double kLevelPercent = 20.0;
 
 bool byMz(const nolda::SpectrumPoint& a, const nolda::SpectrumPoint& b)
 {
@@ -103,7 +96,7 @@ void DriftScanReader::collectPoints(int function, int scan, int bin, bool mzFilt
         const double mz = scale_[std::size_t(at)];
         if (filterMz && mzFilter_.rejects(mz))
             continue;
-        const bool saturated = j < flags_.size() && flags_[j] == kSaturatedFlag;
+        const bool saturated = j < flags_.size() && flags_[j] == kMassLynxSaturatedFlag;
         points.push_back(nolda::SpectrumPoint{mz, intensities_[j], saturated});
     }
 }
@@ -120,8 +113,7 @@ nolda::Spectrum DriftScanReader::binSpectrum()
         keepLastPointPerMz();
         spectrum.setPoints(points);
     } else {
-        centroid(points_, centroids_, kSmoothedHeight, kInterpolatedBounds, kLevelPercent);
-        spectrum.assign(centroids_);
+        centroidMassLynxProfile(points_, spectrum);
     }
     return spectrum;
 }

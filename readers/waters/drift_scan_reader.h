@@ -3,7 +3,6 @@
 #pragma once
 
 #include "model/spectrum.h"
-#include "model/spectrum_map.h"
 #include "processing/mz_filterer.h"
 #include "readers/waters/scan_ref.h"
 
@@ -53,7 +52,6 @@ private:
     std::vector<float> intensities_;
     std::vector<unsigned char> flags_;
     nolda::Spectrum points_;
-    nolda::SpectrumMap centroids_;
 };
 
 }  // namespace orvo

@@ -1,21 +1,12 @@
 #include "readers/waters/scan_spectrum_reader.h"
 
-#include "processing/centroiding.h"
 #include "readers/waters/extended_masslynx_raw_scan_reader.h"
+#include "readers/waters/masslynx_points.h"
 #include "readers/waters/masslynx_raw_info.h"
 
 #include <algorithm>
 
 namespace orvo {
-
-namespace {
-
-// Centroiding settings of the Waters readers.
-constexpr bool kSmoothedHeight = true;
-constexpr bool kInterpolatedBounds = false;
-constexpr double kLevelPercent = 20.0;
-
-}  // namespace
 
 nolda::Spectrum ScanSpectrumReader::read(MassLynxRawInfo& info, const ScanRef& ref, int32_t group, bool mzFiltered)
 {
@@ -34,6 +25,11 @@ nolda::Spectrum ScanSpectrumReader::read(MassLynxRawInfo& info, const ScanRef& r
     if (spectrum.isEmpty() && boxes_.any())
         spectrum.append(0.0, 0.0f);
     return spectrum;
+}
+
+bool ScanSpectrumReader::saturatedAt(std::size_t i) const
+{
+    return i < flags_.size() && flags_[i] == kMassLynxSaturatedFlag;
 }
 
 void ScanSpectrumReader::readPoints(MassLynxRawInfo& info, const ScanRef& ref)
@@ -75,7 +71,7 @@ void ScanSpectrumReader::collectPoints(const ScanRef& ref, int32_t group, bool m
 nolda::Spectrum ScanSpectrumReader::centroids(const ScanRef& ref, int32_t group)
 {
     nolda::Spectrum spectrum;
-    centroid(points_, spectrum, kSmoothedHeight, kInterpolatedBounds, kLevelPercent);
+    centroidMassLynxProfile(points_, spectrum);
     if (boxes_.any()) {
         nolda::Spectrum::Points& points = spectrum.mutablePoints();
         const double time = ref.retentionTime;

@@ -32,9 +32,7 @@ private:
     void readPoints(MassLynxRawInfo& info, const ScanRef& ref);
     void collectPoints(const ScanRef& ref, int32_t group, bool mzFiltered);
     nolda::Spectrum centroids(const ScanRef& ref, int32_t group);
-    bool saturatedAt(std::size_t i) const { return i < flags_.size() && flags_[i] == kSaturatedFlag; }
-
-    static constexpr unsigned char kSaturatedFlag = 2;
+    bool saturatedAt(std::size_t i) const;
 
     BoundingBoxViews boxes_;
     MzFilterer mzFilter_;
