@@ -1,6 +1,7 @@
 # Sourced by the end-to-end benchmarks that set a conversion against a bare sqlite3 loop writing the
-# same ms_specdata rows (bench_tdf's `measure` and `bare`). The caller sets build, work and runs, and
-# has written its inputs as $work/half<SUFFIX> and $work/full<SUFFIX>.
+# same rows (bench_tdf's `measure` and `bare`). The caller sets build, work and runs, and has written its
+# inputs as $work/half<SUFFIX> and $work/full<SUFFIX>; bare_tables may name the tables the bare loop
+# writes (blank-separated; ms_specdata when unset).
 
 field() { sed -n "s/^$1=//p" <<<"$2"; }
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a + 0 < b + 0) ? a : b }'; }
@@ -30,7 +31,8 @@ compare_with_bare() {
   for size in half full; do
     for ((i = 0; i < runs; i++)); do
       c=$(convert_measured "$size" "$@")
-      b=$("$build/bench_tdf" bare "$work/$size.db" "$work/$size-bare.db")
+      # shellcheck disable=SC2086 # one word per table
+      b=$("$build/bench_tdf" bare "$work/$size.db" "$work/$size-bare.db" ${bare_tables:-})
       conv[$size]=$(min "$(field seconds "$c")" "${conv[$size]:-}")
       conv_cpu[$size]=$(min "$(field cpu_seconds "$c")" "${conv_cpu[$size]:-}")
       peak[$size]=$(max "$(field peak_rss "$c")" "${peak[$size]:-}")

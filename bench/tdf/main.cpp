@@ -1,7 +1,9 @@
-// bench_tdf, the helper of bench/tdf/run.sh:
-//   bench_tdf bare DOCUMENT OUTPUT   writes the ms_specdata rows of DOCUMENT (read first, not timed) into a
-//                                    new OUTPUT with a bare sqlite3 loop: the document's schema, the
-//                                    exporter's pragmas, one prepared INSERT, one transaction;
+// bench_tdf, the helper of the end-to-end benchmarks (bench/conversion_runs.sh):
+//   bench_tdf bare DOCUMENT OUTPUT [TABLE...]
+//                                    writes the rows of the named tables of DOCUMENT (ms_specdata by
+//                                    default; read first, not timed) into a new OUTPUT with a bare
+//                                    sqlite3 loop: the document's schema, the exporter's pragmas, one
+//                                    prepared INSERT per table, one transaction;
 //   bench_tdf measure COMMAND ARGS…  runs COMMAND and reports its wall and CPU time and peak memory.
 // Both print key=value lines.
 #include "document/document_schema.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,32 +40,82 @@ void check(bool ok, const char* what, sqlite3* db = nullptr)
     }
 }
 
-struct Row {
-    sqlite3_int64 scanId;
-    double mz;
-    double signal;
+// The rows of one table, every column but the id, read before the timed part.
+struct Table {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<bool> integer;   // declared INTEGER: bound as an integer
+    std::vector<double> values;  // row after row
 };
 
-std::vector<Row> readRows(const char* document)
+sqlite3_stmt* prepare(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK, sql.c_str(), db);
+    return statement;
+}
+
+Table readTable(sqlite3* db, const std::string& name)
+{
+    Table table{name, {}, {}, {}};
+    sqlite3_stmt* columns = prepare(db, "SELECT name, type FROM pragma_table_info(?) WHERE name != 'id' ORDER BY cid");
+    sqlite3_bind_text(columns, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    std::string list;
+    while (sqlite3_step(columns) == SQLITE_ROW) {
+        table.columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)));
+        table.integer.push_back(
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(columns, 1)), "INTEGER") == 0);
+        list += (list.empty() ? "" : ", ") + table.columns.back();
+    }
+    sqlite3_finalize(columns);
+    check(!table.columns.empty(), ("table " + name).c_str(), db);
+    sqlite3_stmt* select = prepare(db, "SELECT " + list + " FROM " + name + " ORDER BY id");
+    const int count = int(table.columns.size());
+    while (sqlite3_step(select) == SQLITE_ROW)
+        for (int c = 0; c < count; ++c)
+            table.values.push_back(sqlite3_column_double(select, c));
+    sqlite3_finalize(select);
+    return table;
+}
+
+std::vector<Table> readTables(const char* document, const std::vector<std::string>& names)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(document, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK, "open document", db);
-    sqlite3_stmt* select = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT scan_id, mz, signal FROM ms_specdata ORDER BY id", -1, &select, nullptr) ==
-              SQLITE_OK,
-          "select", db);
-    std::vector<Row> rows;
-    while (sqlite3_step(select) == SQLITE_ROW)
-        rows.push_back(
-            {sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1), sqlite3_column_double(select, 2)});
-    sqlite3_finalize(select);
+    std::vector<Table> tables;
+    for (const std::string& name : names)
+        tables.push_back(readTable(db, name));
     sqlite3_close(db);
-    return rows;
+    return tables;
 }
 
-int bare(const char* document, const char* output)
+std::size_t writeTable(sqlite3* db, const Table& table)
 {
-    const std::vector<Row> rows = readRows(document);
+    std::string columns;
+    std::string parameters;
+    for (const std::string& column : table.columns) {
+        columns += (columns.empty() ? "" : ", ") + column;
+        parameters += parameters.empty() ? "?" : ", ?";
+    }
+    sqlite3_stmt* insert = prepare(db, "INSERT INTO " + table.name + "(" + columns + ") VALUES (" + parameters + ")");
+    const std::size_t count = table.columns.size();
+    for (std::size_t at = 0; at < table.values.size(); at += count) {
+        for (std::size_t c = 0; c < count; ++c) {
+            if (table.integer[c])
+                sqlite3_bind_int64(insert, int(c) + 1, sqlite3_int64(table.values[at + c]));
+            else
+                sqlite3_bind_double(insert, int(c) + 1, table.values[at + c]);
+        }
+        check(sqlite3_step(insert) == SQLITE_DONE, "insert", db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return table.values.size() / count;
+}
+
+int bare(const char* document, const char* output, const std::vector<std::string>& tableNames)
+{
+    const std::vector<Table> tables = readTables(document, tableNames);
     std::remove(output);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
@@ -74,25 +127,16 @@ int bare(const char* document, const char* output)
         check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql, db);
     for (const QString& statement : orvo::documentSchemaStatements())
         check(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema", db);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO ms_specdata(scan_id, mz, signal) VALUES (?, ?, ?)", -1, &insert,
-                             nullptr) == SQLITE_OK,
-          "prepare", db);
-    for (const Row& row : rows) {
-        sqlite3_bind_int64(insert, 1, row.scanId);
-        sqlite3_bind_double(insert, 2, row.mz);
-        sqlite3_bind_double(insert, 3, row.signal);
-        check(sqlite3_step(insert) == SQLITE_DONE, "insert", db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    std::size_t rows = 0;
+    for (const Table& table : tables)
+        rows += writeTable(db, table);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit", db);
     check(sqlite3_close(db) == SQLITE_OK, "close", db);
 
     const double wall = secondsSince(start);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    std::printf("rows=%zu\n", rows.size());
+    std::printf("rows=%zu\n", rows);
     std::printf("seconds=%.4f\n", wall);
     std::printf("cpu_seconds=%.4f\n", seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
                                           seconds(before.ru_stime));
@@ -133,10 +177,14 @@ int measure(char** command)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "bare") == 0)
-        return bare(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "bare") == 0) {
+        std::vector<std::string> tables(argv + 4, argv + argc);
+        if (tables.empty())
+            tables.push_back("ms_specdata");
+        return bare(argv[2], argv[3], tables);
+    }
     if (argc >= 3 && std::strcmp(argv[1], "measure") == 0)
         return measure(argv + 2);
-    std::fprintf(stderr, "usage: bench_tdf bare DOCUMENT OUTPUT | bench_tdf measure COMMAND [ARGS...]\n");
+    std::fprintf(stderr, "usage: bench_tdf bare DOCUMENT OUTPUT [TABLE...] | bench_tdf measure COMMAND [ARGS...]\n");
     return 2;
 }
