@@ -28,8 +28,8 @@ namespace {
 // In MSE mode, spectra of this ScanMode are low-energy scans; all others are high-energy scans.
 constexpr int kLowEnergyScanMode = 0;
 
-// Profile spectra are centroided as the instrument software shows peaks: height of the smoothed apex,
-// centroid from the points above 20 % of it.
+// How profile spectra are centroided: each peak's height is its smoothed apex, its m/z the centroid of
+// the points above 20 % of that height.
 constexpr bool kSmoothedHeight = true;
 constexpr bool kInterpolatedBounds = false;
 constexpr double kCentroidLevelPercent = 20.0;

@@ -202,6 +202,31 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(BafReader, ACacheThatBreaksWhileItIsReadFailsInsteadOfEndingEarly)
+{
+    writeAcquisition(path, std::vector<Spectrum>(3000));
+    // Overwrite the cell contents of a leaf page two thirds into the cache, leaving its page header: the
+    // spectra still count, but the walk over them stops at that page with "malformed".
+    QFile cache(path + "/analysis.sqlite");
+    ASSERT_TRUE(cache.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    const qint64 page = cache.size() / pageSize * 2 / 3;
+    ASSERT_TRUE(cache.seek(page * pageSize + pageSize / 2));
+    ASSERT_EQ(cache.write(QByteArray(pageSize / 2, '\xff')), pageSize / 2);
+    cache.close();
+
+    nolda::Acquisition acquisition;
+    orvo::Baf2SqlConverter reader;
+    testsupport::LogCapture log;
+    EXPECT_FALSE(reader.convert(path, acquisition, false, 0, nolda::Mode::DDS, 0.0));
+    EXPECT_EQ(log.errors(), QStringList{"unable to select spectra data"});
+    EXPECT_EQ(log.infos().value(1), "Query text: SELECT Id, Rt FROM Spectra ORDER BY Id");
+    const std::size_t kept = topLevelScans(acquisition).size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 3000u);
+    expectInputsReleased();
+}
+
 TEST_F(BafReader, AReusedReaderForgetsTheScansOfItsEarlierAcquisition)
 {
     writeAcquisition(path, {{}, {}});
