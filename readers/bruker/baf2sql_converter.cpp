@@ -29,7 +29,7 @@ namespace {
 constexpr int kLowEnergyScanMode = 0;
 
 // How profile spectra are centroided: each peak's height is its smoothed apex, its m/z the centroid of
-// the points above 20 % of that height.
+// its points above 20 % of the apex signal.
 constexpr bool kSmoothedHeight = true;
 constexpr bool kInterpolatedBounds = false;
 constexpr double kCentroidLevelPercent = 20.0;
