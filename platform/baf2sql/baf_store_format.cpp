@@ -64,7 +64,9 @@ CREATE TABLE failures (
 
 const char* cacheSchemaSql()
 {
-    // The tables and columns of the cache that the BAF reader queries, under baf2sql's own names.
+    // The tables and columns of the cache that the BAF reader queries, under baf2sql's own names. The key
+    // of Steps also serves the reader's look-up of a spectrum's steps, which would otherwise read the
+    // whole table once per spectrum.
     return R"sql(
 CREATE TABLE AcquisitionKeys (
     Id              INTEGER PRIMARY KEY,
@@ -85,7 +87,8 @@ CREATE TABLE Spectra (
 CREATE TABLE Steps (
     TargetSpectrum INTEGER NOT NULL,
     Number         INTEGER NOT NULL,
-    Mass           REAL NOT NULL
+    Mass           REAL NOT NULL,
+    PRIMARY KEY (TargetSpectrum, Number)
 );
 )sql";
 }

@@ -84,7 +84,7 @@ struct Baf2SqlConverter::Private {
     int spectrumCount = 0;
     int extraStepCount = 0;
     int msLevel = 0;
-    std::vector<nolda::ScanBase*> createdScans;
+    BafParentSearch createdScans;
     nolda::ScanGroup* lowEnergyGroup = nullptr;
     // MSE mode: the groups of the spectra that are not low-energy. BAF spectra carry no collision energy,
     // so there is one, for activation CID and energy 0.
@@ -272,7 +272,7 @@ void Baf2SqlConverter::Conversion::attach(std::unique_ptr<nolda::MSMSScan> scan,
     scan->setCollisionEnergy(0.0);
     scan->setActivation(nolda::Activation::CID);
     nolda::ScanBase* parent =
-        findBafParent(state_.createdScans, state_.msLevel, scan->polarity(), state_.precursors, state_.energies);
+        state_.createdScans.parentOf(state_.msLevel, scan->polarity(), state_.precursors, state_.energies);
     if (parent) {
         scan->setParent(parent);
         parent->addChild(std::move(scan));
@@ -310,7 +310,7 @@ void Baf2SqlConverter::Conversion::convertSpectrum(int64_t id, int32_t position,
         attach(std::unique_ptr<nolda::MSMSScan>(static_cast<nolda::MSMSScan*>(scan.release())), group, precursorMz);
     else
         group.addScan(std::move(scan));
-    state_.createdScans.push_back(made);
+    state_.createdScans.add(made);
 }
 
 Baf2SqlConverter::Baf2SqlConverter(QObject* parent) : QObject(parent), d_(std::make_unique<Private>()) {}

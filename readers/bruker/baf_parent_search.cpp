@@ -15,6 +15,11 @@ constexpr double kEnergyTolerance = 0.5;
 
 enum class Verdict { Parent, Rejected, EndOfSearch };
 
+bool isMsScan(const nolda::ScanBase& scan)
+{
+    return scan.massSpecPos() < 2;
+}
+
 // Follows the candidate's parents down the precursor steps, the candidate's own step first.
 Verdict verifyCandidate(nolda::ScanBase* candidate, int32_t msLevel, const std::vector<double>& precursors,
                         const std::vector<double>& energies)
@@ -34,8 +39,21 @@ Verdict verifyCandidate(nolda::ScanBase* candidate, int32_t msLevel, const std::
 
 }  // namespace
 
-nolda::ScanBase* findBafParent(const std::vector<nolda::ScanBase*>& createdScans, int32_t msLevel, int32_t polarity,
-                               const std::vector<double>& precursors, const std::vector<double>& energies)
+void BafParentSearch::clear()
+{
+    scans_.clear();
+    newestMsScan_.clear();
+}
+
+void BafParentSearch::add(nolda::ScanBase* scan)
+{
+    if (isMsScan(*scan))
+        newestMsScan_[scan->polarity()] = scans_.size();
+    scans_.push_back(scan);
+}
+
+nolda::ScanBase* BafParentSearch::parentOf(int32_t msLevel, int32_t polarity, const std::vector<double>& precursors,
+                                           const std::vector<double>& energies) const
 {
     if (msLevel <= 1)
         return nullptr;
@@ -44,13 +62,17 @@ nolda::ScanBase* findBafParent(const std::vector<nolda::ScanBase*>& createdScans
                         .arg(msLevel)
                         .arg(precursors.size())
                         .toStdString());
-    for (auto it = createdScans.rbegin(); it != createdScans.rend(); ++it) {
-        nolda::ScanBase* scan = *it;
-        if (scan->polarity() != polarity)
-            continue;
-        if (scan->massSpecPos() < 2)
-            return scan;
-        if (scan->massSpecPos() != msLevel - 1)
+    // The walk from the newest scan back ends at the newest MS scan of the polarity, the parent when no
+    // candidate after it fits. The scans after it are MS/MS scans or scans of the other polarity, so at
+    // level 2, whose candidates are MS scans, there is nothing to walk.
+    const auto newestMs = newestMsScan_.find(polarity);
+    nolda::ScanBase* msParent = newestMs == newestMsScan_.end() ? nullptr : scans_[newestMs->second];
+    if (msLevel == 2)
+        return msParent;
+    const std::size_t end = newestMs == newestMsScan_.end() ? 0 : newestMs->second + 1;
+    for (std::size_t i = scans_.size(); i > end; --i) {
+        nolda::ScanBase* scan = scans_[i - 1];
+        if (scan->polarity() != polarity || scan->massSpecPos() != msLevel - 1)
             continue;
         switch (verifyCandidate(scan, msLevel, precursors, energies)) {
             case Verdict::Parent:
@@ -61,7 +83,7 @@ nolda::ScanBase* findBafParent(const std::vector<nolda::ScanBase*>& createdScans
                 break;
         }
     }
-    return nullptr;
+    return msParent;
 }
 
 }  // namespace orvo
