@@ -12,7 +12,7 @@ namespace thermobench {
 
 namespace {
 
-// Run header fields of versions 64 and later (docs/thermo-raw.md).
+// Run header fields of versions 64 and later (docs/internals/thermo-raw.md).
 constexpr size_t lastScanAt = 12;
 constexpr size_t endTimeAt = 80;
 constexpr size_t scanEventCountAt = 7376;

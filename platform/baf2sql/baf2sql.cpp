@@ -43,7 +43,7 @@ std::string cachePathOf(const std::string& bafPath)
     std::error_code error;
     if (!fs::is_regular_file(cache, error))
         throw StoreError("the BAF array store '" + bafPath + "' has no SQLite cache: '" + name +
-                         "' is missing (ventrel-fixture baf writes both files; see docs/baf-store.md)");
+                         "' is missing (ventrel-fixture baf writes both files; see docs/internals/baf-store.md)");
     return name;
 }
 

@@ -1,7 +1,7 @@
 // The baf2sql C interface: the SQLite cache of a Bruker BAF acquisition's metadata and the numeric
 // arrays (m/z, intensities) the acquisition stores by id.
 //
-// This build answers the calls from a BAF array store of its own (docs/baf-store.md): `analysis.baf`
+// This build answers the calls from a BAF array store of its own (docs/internals/baf-store.md): `analysis.baf`
 // holds the arrays, the `analysis.sqlite` beside it is the cache. BAF files written by Bruker software
 // are refused with an error text that says so. A Windows build may link the vendor library behind the
 // same declarations instead.

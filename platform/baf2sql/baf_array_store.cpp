@@ -52,7 +52,7 @@ std::string notAStoreMessage(const std::string& bafPath)
 {
     return "'" + bafPath +
            "' is not a BAF array store of this build: BAF files written by Bruker software are read only by "
-           "Bruker's baf2sql library, which this build does not include (docs/baf-store.md says how to write a "
+           "Bruker's baf2sql library, which this build does not include (docs/internals/baf-store.md says how to write a "
            "readable acquisition with: ventrel-fixture baf DESCRIPTION.json OUT.d)";
 }
 

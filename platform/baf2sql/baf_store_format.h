@@ -1,5 +1,5 @@
 // What the reading and the writing side of a BAF array store agree on: file names, the format mark,
-// the tables of both files and the operations a store can make fail (docs/baf-store.md).
+// the tables of both files and the operations a store can make fail (docs/internals/baf-store.md).
 #pragma once
 
 #include <cstdint>

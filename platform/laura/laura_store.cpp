@@ -268,7 +268,7 @@ std::optional<Store> parseStore(const QByteArray& text, Header header, QString& 
     // Anything that does not even start like a JSON object is taken for a file of the Laura software.
     if (!body.trimmed().startsWith('{')) {
         error = QStringLiteral(
-            "it is not a Laura store (a JSON file described in docs/laura-store.md); measurement files written "
+            "it is not a Laura store (a JSON file described in docs/internals/laura-store.md); measurement files written "
             "by the Laura software can only be read through the Laura COM server, which this build does not have");
         return std::nullopt;
     }

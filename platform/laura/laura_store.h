@@ -4,7 +4,7 @@
 // stand-in reads a store of ours instead, holding exactly what the server would hand out: the
 // methods (run length, named method values such as "Cell Volume", flow rates), the channels (name,
 // radio flag, raw values) and, optionally, failures to inject into named operations. The format is
-// documented in docs/laura-store.md; `ventrel-fixture laura` writes it from a description.
+// documented in docs/internals/laura-store.md; `ventrel-fixture laura` writes it from a description.
 #pragma once
 
 #include "platform/laura/laura_operation.h"

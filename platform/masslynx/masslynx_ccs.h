@@ -1,5 +1,5 @@
 // Collisional cross section from drift time, m/z and charge: the closed form the store's
-// calibration coefficients feed (docs/masslynx-store.md).
+// calibration coefficients feed (docs/internals/masslynx-store.md).
 #pragma once
 
 namespace masslynx {

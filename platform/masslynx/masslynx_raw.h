@@ -2,7 +2,7 @@
  *
  * This is the stand-in that answers what the Waters readers ask of the vendor library. It reads a
  * substitute store: one SQLite file (MASSLYNX_STORE_FILE_NAME) inside the raw directory, written by
- * `ventrel-fixture masslynx`. docs/masslynx-store.md describes its tables.
+ * `ventrel-fixture masslynx`. docs/internals/masslynx-store.md describes its tables.
  *
  * Conventions of every function:
  *  - The return value is a code: 0 (MASSLYNX_OK) on success, non-zero on failure. On failure the

@@ -1,5 +1,5 @@
 // Tables of the MassLynx substitute store, shared by the library that reads it and the writer that
-// makes it. docs/masslynx-store.md explains every column.
+// makes it. docs/internals/masslynx-store.md explains every column.
 #pragma once
 
 namespace masslynx {

@@ -1,7 +1,7 @@
 // The timsdata C interface: frames, TOF index -> m/z and scan number -> 1/K0 of a timsTOF acquisition
 // directory (".d" holding analysis.tdf and analysis.tdf_bin).
 //
-// This build answers the calls by decoding the acquisition's own files (see docs/timsdata.md); a
+// This build answers the calls by decoding the acquisition's own files (see docs/internals/timsdata.md); a
 // Windows build may link the vendor library behind the same declarations instead.
 //
 // Every call that can fail returns 0 and leaves a text for tims_get_last_error_string (per thread).

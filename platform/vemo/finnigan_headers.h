@@ -1,6 +1,6 @@
 // The fixed structures at the head of a Thermo raw file and of its mass-spectrometer data: the file
 // header with the format version, the table of controllers (devices) in the raw-file information, the
-// run header of a controller and the instrument description that follows it. docs/thermo-raw.md gives
+// run header of a controller and the instrument description that follows it. docs/internals/thermo-raw.md gives
 // the layouts and their sources.
 #pragma once
 

@@ -1,5 +1,5 @@
 // What changes with the format version of a Thermo raw file: the sizes and shapes of the structures the
-// decoder reads. Only versions whose layout is publicly described are known (docs/thermo-raw.md); any
+// decoder reads. Only versions whose layout is publicly described are known (docs/internals/thermo-raw.md); any
 // other version is refused rather than read with a guessed layout.
 #pragma once
 

@@ -2,7 +2,7 @@
 // bins with signal; the points add zeros around them: four bins before and after each chunk (all of a
 // gap shorter than eight), four at the low end of the range (bins 1 to 4) and four at the high end (up
 // to the bin count). A chunk that holds a peak the instrument marked as left out of the spectrum (a
-// reference or exception peak) is given as zeros. docs/thermo-raw.md describes how this was established.
+// reference or exception peak) is given as zeros. docs/internals/thermo-raw.md describes how this was established.
 #pragma once
 
 #include "platform/vemo/finnigan_bytes.h"

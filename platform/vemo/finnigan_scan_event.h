@@ -2,7 +2,7 @@
 // (polarity, MS order, analyzer, ionization, activation, the precursor reactions of a dependent scan,
 // the scan window) and, for spectra stored as frequencies, the coefficients that turn a frequency into
 // an m/z. Codes are kept as the file stores them; the named values below are the ones documented in
-// docs/thermo-raw.md.
+// docs/internals/thermo-raw.md.
 #pragma once
 
 #include "platform/vemo/finnigan_file.h"

@@ -42,7 +42,7 @@ std::unique_ptr<RawDataSource> openRawDataSource(const std::string& path)
         return std::make_unique<ThermoStoreSource>(path);
     if (startsWith(header, kFinniganHeader, sizeof kFinniganHeader))
         return std::make_unique<FinniganSource>(path);
-    throw Exception(path + " is neither a Thermo raw file nor a substitute store (docs/thermo-store.md)");
+    throw Exception(path + " is neither a Thermo raw file nor a substitute store (docs/internals/thermo-store.md)");
 }
 
 }  // namespace vemo

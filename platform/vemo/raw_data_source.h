@@ -2,7 +2,7 @@
 // readers call; behind it one RawDataSource serves one open file. openRawDataSource is the only place
 // that decides which backend reads a file, from the file's first bytes:
 //
-//   - an SQLite file: a substitute store written by `ventrel-fixture thermo` (docs/thermo-store.md);
+//   - an SQLite file: a substitute store written by `ventrel-fixture thermo` (docs/internals/thermo-store.md);
 //   - a file starting with the Finnigan signature: a Thermo raw file as the instrument wrote it;
 //   - anything else: refused with a vemo::Exception naming the file.
 //

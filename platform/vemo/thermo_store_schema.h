@@ -1,5 +1,5 @@
 // The layout of the substitute store: one SQLite file standing in for a Thermo raw file
-// (docs/thermo-store.md describes every table and column for people who write stores by hand).
+// (docs/internals/thermo-store.md describes every table and column for people who write stores by hand).
 #pragma once
 
 namespace vemo {

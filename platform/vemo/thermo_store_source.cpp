@@ -99,7 +99,7 @@ void ThermoStoreSource::checkFormat()
     if (result != SQLITE_DONE)
         failReading("cannot be read");
     if (format != kStoreFormat)
-        throw Exception(path_ + " is an SQLite file but not a Thermo substitute store (docs/thermo-store.md)");
+        throw Exception(path_ + " is an SQLite file but not a Thermo substitute store (docs/internals/thermo-store.md)");
     if (version != std::to_string(kStoreVersion))
         throw Exception("Thermo substitute store " + path_ + " has version " + version + "; this build reads version " +
                         std::to_string(kStoreVersion) + " (rebuild it with ventrel-fixture thermo)");

@@ -1,4 +1,4 @@
-// The store backend: reads a substitute store (an SQLite file, docs/thermo-store.md) in place of a
+// The store backend: reads a substitute store (an SQLite file, docs/internals/thermo-store.md) in place of a
 // Thermo raw file. The small facts (model, counts, injected failures) are read when the file opens;
 // scans and traces are read on demand through prepared statements, one row per call.
 #pragma once

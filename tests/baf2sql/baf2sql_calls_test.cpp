@@ -148,7 +148,7 @@ TEST_F(Baf2SqlCalls, DamagedAcquisitionsFailWithTextsThatSayWhy)
 {
     const std::string vendorFile =
         "'%1' is not a BAF array store of this build: BAF files written by Bruker software are read only by "
-        "Bruker's baf2sql library, which this build does not include (docs/baf-store.md says how to write a "
+        "Bruker's baf2sql library, which this build does not include (docs/internals/baf-store.md says how to write a "
         "readable acquisition with: ventrel-fixture baf DESCRIPTION.json OUT.d)";
     const std::vector<Damage> cases = {
         {"missing cache", [](const QString& d) { QFile::remove(d + "/analysis.sqlite"); }, true, false,

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cache name unavailable",
                     [](const QString& p) { QFile::remove(p + "/analysis.sqlite"); },
                     {"Baf2SqlError:the BAF array store '%1/analysis.baf' has no SQLite cache: '%1/analysis.sqlite' "
-                     "is missing (ventrel-fixture baf writes both files; see docs/baf-store.md)"},
+                     "is missing (ventrel-fixture baf writes both files; see docs/internals/baf-store.md)"},
                     {},
                     0},
         FailureCase{"header",

@@ -224,7 +224,7 @@ TEST_F(BafConversion, FailuresEndWithTheReadersMessageAndNoDocument)
          good,
          [](const QString& d) { QFile::remove(d + "/analysis.sqlite"); },
          {"[ERROR] Baf2SqlError:the BAF array store '%1/analysis.baf' has no SQLite cache: '%1/analysis.sqlite' is "
-          "missing (ventrel-fixture baf writes both files; see docs/baf-store.md)"}},
+          "missing (ventrel-fixture baf writes both files; see docs/internals/baf-store.md)"}},
         {"BAF file written by Bruker software",
          good,
          [](const QString& d) {
@@ -234,7 +234,7 @@ TEST_F(BafConversion, FailuresEndWithTheReadersMessageAndNoDocument)
          },
          {"[ERROR] Baf2SqlError:'%1/analysis.baf' is not a BAF array store of this build: BAF files written by "
           "Bruker software are read only by Bruker's baf2sql library, which this build does not include "
-          "(docs/baf-store.md says how to write a readable acquisition with: ventrel-fixture baf DESCRIPTION.json "
+          "(docs/internals/baf-store.md says how to write a readable acquisition with: ventrel-fixture baf DESCRIPTION.json "
           "OUT.d)"}},
         {"cache without a Spectra table",
          good,

@@ -85,7 +85,7 @@ TEST_F(Dispatch, InputsThatAreNotConvertedEndWithTheirMessagesAndNoOutput)
          {"run.raw"},
          1,
          {"[ERROR] vemo exception: run.raw is neither a Thermo raw file nor a substitute store "
-          "(docs/thermo-store.md)",
+          "(docs/internals/thermo-store.md)",
           "[ERROR] Error during input file conversion", "[ERROR] Error during XCalibur Raw file conversion"}},
         {"Waters raw directory without mode", {"waters.raw"}, 2, {"[CRITICAL] ABORT(Unexpected acquisition mode)"}},
         {"Waters raw directory written by MassLynx",

@@ -69,7 +69,7 @@ TEST(Inquiry, OtherInputsAreKnownByTheirNameOrRefused)
         {"x.RAW", 1, {"[ERROR] Unknown file-format extension for file: x.RAW"}},
         {"text.raw", 1,
          QStringList{"[ERROR] vemo exception: text.raw is neither a Thermo raw file nor a substitute store "
-                     "(docs/thermo-store.md)"} +
+                     "(docs/internals/thermo-store.md)"} +
              thermoFailure},
         {"missing.raw", 1,
          QStringList{"[ERROR] vemo exception: Unable to open Thermo raw file missing.raw: No such file or directory"} +

@@ -112,7 +112,7 @@ TEST_F(WatersIms, ChunksAreSonarWhenTheFirstScanOfFunctionOneSaysSo)
     }
 }
 
-// The cross section of the builder's default calibration (docs/masslynx-store.md).
+// The cross section of the builder's default calibration (docs/internals/masslynx-store.md).
 double defaultCrossSection(double driftTime, double mz, int charge)
 {
     const double reducedTime = driftTime - 1.41 * std::sqrt(mz) / 1000.0;

@@ -100,6 +100,38 @@ QString unifiStream(const QString& folder)
     return path;
 }
 
+// A Bruker BAF acquisition written by the baf2sql stand-in's builder: two survey scans, each with an
+// MS/MS scan taken from it.
+QString bafRun(const QString& folder)
+{
+    const QString description = folder + "/baf.json";
+    testsupport::writeTextFile(description, R"({"spectra": [
+      {"rt": 60, "line": {"mz": [100.5, 200.25, 300.125], "intensity": [10, 20, 30]}},
+      {"rt": 61, "ms_level": 1, "steps": [200.25], "line": {"mz": [50, 60], "intensity": [5, 6]}},
+      {"rt": 75, "line": {"mz": [100, 200, 300], "intensity": [1, 2, 3]}},
+      {"rt": 76, "ms_level": 1, "steps": [300], "line": {"mz": [70], "intensity": [7]}}]})");
+    const QString path = folder + "/run.d";
+    const ProcessResult result =
+        testsupport::runProgram(testsupport::toolPath("ventrel-fixture"), {"baf", description, path});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return path;
+}
+
+// A Waters ion-mobility MSe run written by the MassLynx stand-in's builder: two functions of two scans,
+// each scan in four drift bins of 0.5 ms.
+QString watersImsRun(const QString& folder)
+{
+    const QString description = folder + "/ims.json";
+    const QString function = R"({"mass_range": [100, 1000], "scans": [{"rt": 0.5}, {"rt": 1.25}],
+      "drift": {"bins": 4, "time_start": 0.5, "time_step": 0.5, "generate": {"scale_points": 20, "points_per_bin": 2}}})";
+    testsupport::writeTextFile(description, "{\"functions\": [" + function + ", " + function + "]}");
+    const QString path = folder + "/ims.raw";
+    const ProcessResult result =
+        testsupport::runProgram(testsupport::toolPath("ventrel-fixture"), {"masslynx", description, path});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return path;
+}
+
 QString converted(const QString& folder, const QStringList& args)
 {
     const QString document = folder + "/document.db";
@@ -138,9 +170,18 @@ const std::vector<DocumentKind>& documentKinds()
          [](const QString& f) {
              return converted(f, {"-m", "MSE", "-u", watersRun(f)});
          }},
+        {"WatersIonMobilityRaw",
+         [](const QString& f) {
+             return converted(f, {"-m", "MSE", watersImsRun(f)});
+         },
+         true},
         {"ThermoRawFile",
          [](const QString& f) {
              return converted(f, {"-m", "DDS", testData("thermo/small.RAW")});
+         }},
+        {"BrukerBaf",
+         [](const QString& f) {
+             return converted(f, {"-m", "DDS", bafRun(f)});
          }},
         {"UnifiSpectraStream",
          [](const QString& f) {

@@ -1,7 +1,7 @@
 // Real timsTOF acquisitions of tests/data/tdf against the vendor library's own values: m/z within
 // 0.01 ppm, 1/K0 (no pressure compensation) within 1e-6 relative, raw intensities equal, every peak of
 // the vendor export found; and every frame of each acquisition decodes and agrees with its Frames row.
-// The largest deviations seen are printed (docs/timsdata.md quotes them).
+// The largest deviations seen are printed (docs/internals/timsdata.md quotes them).
 #include "platform/timsdata/timsdata.h"
 #include "support/tdf_reference_data.h"
 #include "support/test_support.h"

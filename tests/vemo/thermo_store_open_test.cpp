@@ -55,14 +55,14 @@ TEST(ThermoRawBackends, FilesNoBackendReadsAreRefusedWithTheirName)
 
     writeBytes(raw.tempPath("text.raw"), "scan 1\n");
     EXPECT_EQ(failureReading(raw.tempPath("text.raw")),
-              dir + "text.raw is neither a Thermo raw file nor a substitute store (docs/thermo-store.md)");
+              dir + "text.raw is neither a Thermo raw file nor a substitute store (docs/internals/thermo-store.md)");
     writeBytes(raw.tempPath("empty.raw"), "");
     EXPECT_EQ(failureReading(raw.tempPath("empty.raw")),
-              dir + "empty.raw is neither a Thermo raw file nor a substitute store (docs/thermo-store.md)");
+              dir + "empty.raw is neither a Thermo raw file nor a substitute store (docs/internals/thermo-store.md)");
 
     testsupport::execSql(raw.tempPath("other.raw"), "CREATE TABLE t (x); CREATE TABLE store_info (key, value);");
     EXPECT_EQ(failureReading(raw.tempPath("other.raw")),
-              dir + "other.raw is an SQLite file but not a Thermo substitute store (docs/thermo-store.md)");
+              dir + "other.raw is an SQLite file but not a Thermo substitute store (docs/internals/thermo-store.md)");
 
     EXPECT_EQ(failureReading(raw.tempPath("missing.raw")),
               "Unable to open Thermo raw file " + dir + "missing.raw: No such file or directory");

@@ -48,10 +48,14 @@ int runMzml(const DocCommandLine& line)
     return 0;
 }
 
-// What was left as it was, for the interruption message.
-const char* untouched(Command command)
+// The interruption message: what was left as it was.
+std::string interruptedMessage(Command command)
 {
-    return command == Command::Index ? "no index was added" : "no output was written";
+    switch (command) {
+    case Command::Index: return "interrupted; no index was added";
+    case Command::Mzml: return "interrupted; no output was written";
+    default: return "interrupted";
+    }
 }
 
 int run(const DocCommandLine& line)
@@ -90,7 +94,7 @@ int main(int argc, char* argv[])
         return run(line);
     } catch (const ToolError& error) {
         if (interruptionRequested())
-            std::cerr << "ventrel-doc: interrupted; " << untouched(line.command) << "\n";
+            std::cerr << "ventrel-doc: " << interruptedMessage(line.command) << "\n";
         else
             std::cerr << "ventrel-doc: " << error.what() << "\n";
         return 1;

@@ -20,7 +20,7 @@ const char* const usage =
     "A run repeats cycles of one MS1 frame, PASEF frames and diaPASEF frames.\n"
     "  --size NAME            tiny (default), small, medium or large (300 MS1 frames x 900 scans x ~50 peaks)\n"
     "  --json FILE            settings as a JSON object with the names below (\"cycles\": 3, ...), and/or\n"
-    "                         explicit \"frames\" and \"dia_window_groups\" (see docs/timsdata.md)\n"
+    "                         explicit \"frames\" and \"dia_window_groups\" (see docs/internals/timsdata.md)\n"
     "  --cycles N             MS1 frames, one per cycle\n"
     "  --pasef-frames N       PASEF frames per cycle\n"
     "  --precursors N         precursors per PASEF frame\n"

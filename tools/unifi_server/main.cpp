@@ -2,7 +2,7 @@
 //
 //   ventrel-unifi-server SCENARIO.json [--log REQUESTS.jsonl] [--max-requests N] [--lifetime SECONDS]
 //                        [--tls CERTIFICATE.pem KEY.pem]
-//       serves the sample result SCENARIO.json describes (docs/unifi-test-server.md) on a free port,
+//       serves the sample result SCENARIO.json describes (docs/internals/unifi-test-server.md) on a free port,
 //       prints "listening on 127.0.0.1:PORT", appends one JSON line per request to REQUESTS.jsonl, and
 //       ends after N requests (default 1000) or SECONDS seconds (default 120), whichever comes first.
 //       With --tls it speaks HTTPS with that certificate.

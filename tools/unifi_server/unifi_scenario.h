@@ -1,4 +1,4 @@
-// What the test server answers: a sample result described in JSON (see docs/unifi-test-server.md),
+// What the test server answers: a sample result described in JSON (see docs/internals/unifi-test-server.md),
 // served as a UNIFI server would, with faults injected where the description asks for them.
 #pragma once
 
