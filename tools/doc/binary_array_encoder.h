@@ -13,7 +13,6 @@ class BinaryArrayEncoder {
 public:
     explicit BinaryArrayEncoder(bool zlib) : zlib_(zlib) {}
 
-    bool compresses() const { return zlib_; }
     // The returned text stays valid until the next call.
     const std::string& encode(const double* values, size_t count);
     const std::string& encode(const float* values, size_t count);

@@ -52,9 +52,12 @@ int runMzml(const DocCommandLine& line)
 std::string interruptedMessage(Command command)
 {
     switch (command) {
-    case Command::Index: return "interrupted; no index was added";
-    case Command::Mzml: return "interrupted; no output was written";
-    default: return "interrupted";
+        case Command::Index:
+            return "interrupted; no index was added";
+        case Command::Mzml:
+            return "interrupted; no output was written";
+        default:
+            return "interrupted";
     }
 }
 

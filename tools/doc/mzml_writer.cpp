@@ -70,12 +70,14 @@ std::string fileName(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
 }
 
-}  // namespace
-
-std::string spectrumId(int64_t scanId)
+// A spectrum's id: the row id of its scan, so that a spectrum leads back to the document.
+void appendSpectrumId(std::string& out, int64_t scanId)
 {
-    return "spectrum=" + std::to_string(scanId);
+    out += "spectrum=";
+    appendNumber(out, scanId);
 }
+
+}  // namespace
 
 MzmlWriter::MzmlWriter(OutputFile& out, const MzmlOptions& options)
     : out_(out), options_(options), encoder_(options.zlib)
@@ -155,8 +157,8 @@ void MzmlWriter::writeSpectrum(const ScanRecord& scan, const SpectrumPoints& poi
     t += indent;
     t += "<spectrum index=\"";
     appendNumber(t, static_cast<int64_t>(offsets_.size()) - 1);
-    t += "\" id=\"spectrum=";
-    appendNumber(t, scan.id);
+    t += "\" id=\"";
+    appendSpectrumId(t, scan.id);
     t += "\" defaultArrayLength=\"";
     appendNumber(t, static_cast<uint64_t>(points.mz.size()));
     t += "\">\n";
@@ -228,8 +230,8 @@ void MzmlWriter::appendPrecursor(const PrecursorRecord& precursor)
     t += "          <precursorList count=\"1\">\n"
          "            <precursor";
     if (precursor.parentScanId != 0) {
-        t += " spectrumRef=\"spectrum=";
-        appendNumber(t, precursor.parentScanId);
+        t += " spectrumRef=\"";
+        appendSpectrumId(t, precursor.parentScanId);
         t += '"';
     }
     t += ">\n";
@@ -300,8 +302,8 @@ void MzmlWriter::writeFooter()
     t += "  <indexList count=\"1\">\n"
          "    <index name=\"spectrum\">\n";
     for (const auto& [scanId, offset] : offsets_) {
-        t += "      <offset idRef=\"spectrum=";
-        appendNumber(t, scanId);
+        t += "      <offset idRef=\"";
+        appendSpectrumId(t, scanId);
         t += "\">";
         appendNumber(t, offset);
         t += "</offset>\n";

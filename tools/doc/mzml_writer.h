@@ -26,9 +26,6 @@ struct RunDescription {
     MobilityKind mobilityKind = MobilityKind::DriftTime;
 };
 
-// The id of the spectrum made from the scans row `scanId`.
-std::string spectrumId(int64_t scanId);
-
 class MzmlWriter {
 public:
     MzmlWriter(OutputFile& out, const MzmlOptions& options);

@@ -28,8 +28,6 @@ public:
     // Flushes, closes and renames the file onto its target.
     void commit();
 
-    const std::string& path() const { return path_; }
-
 private:
     void flush();
     [[noreturn]] void fail(const std::string& what) const;

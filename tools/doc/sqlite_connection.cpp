@@ -46,14 +46,6 @@ void SqliteConnection::rollback() noexcept
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-int64_t SqliteConnection::integerValue(const std::string& sql, int64_t fallback)
-{
-    SqliteQuery query(*this, sql);
-    if (!query.step() || query.isNull(0))
-        return fallback;
-    return query.integer(0);
-}
-
 SqliteQuery::SqliteQuery(SqliteConnection& connection, const std::string& sql) : connection_(connection), sql_(sql)
 {
     if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK)

@@ -59,8 +59,6 @@ public:
     // Ends the open transaction without keeping its changes; never fails (it runs while an error is
     // already on its way).
     void rollback() noexcept;
-    // The first column of the first row of `sql`, or `fallback` when it gives no row or NULL.
-    int64_t integerValue(const std::string& sql, int64_t fallback = 0);
 
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
