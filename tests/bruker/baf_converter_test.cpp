@@ -205,12 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BafReader, ACacheThatBreaksWhileItIsReadFailsInsteadOfEndingEarly)
 {
     writeAcquisition(path, std::vector<Spectrum>(3000));
-    // Overwrite the cell contents of a leaf page two thirds into the cache, leaving its page header: the
-    // spectra still count, but the walk over them stops at that page with "malformed".
-    QFile cache(path + "/analysis.sqlite");
+    // Overwrite the cell contents of the Spectra leaf page two thirds along the table, leaving its page
+    // header: the spectra still count, but the walk over them stops at that page with "malformed". The
+    // page is looked up (dbstat): the file's layout moves with the store writer, and a page of another
+    // table breaks another query.
+    const QString cachePath = path + "/analysis.sqlite";
+    const QStringList leaves = testsupport::queryRows(
+        cachePath, "SELECT pageno FROM dbstat WHERE name = 'Spectra' AND pagetype = 'leaf' ORDER BY pageno");
+    ASSERT_GT(leaves.size(), 3);
+    QFile cache(cachePath);
     ASSERT_TRUE(cache.open(QIODevice::ReadWrite));
-    const qint64 pageSize = 4096;
-    const qint64 page = cache.size() / pageSize * 2 / 3;
+    const qint64 pageSize = testsupport::queryValue(cachePath, "PRAGMA page_size").toLongLong();
+    const qint64 page = leaves[leaves.size() * 2 / 3].toLongLong() - 1;  // dbstat counts pages from 1
     ASSERT_TRUE(cache.seek(page * pageSize + pageSize / 2));
     ASSERT_EQ(cache.write(QByteArray(pageSize / 2, '\xff')), pageSize / 2);
     cache.close();
