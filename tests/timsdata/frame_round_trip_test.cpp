@@ -177,6 +177,31 @@ TEST_F(FrameRoundTrip, ScanRangesOutsideTheFrameAreErrors)
     EXPECT_EQ(word, 0u);
 }
 
+// A frame without peaks read first (its peak arrays never held anything, stored or not) gives its zero
+// counts; copying its no peaks must not hand memcpy the arrays' null data.
+TEST(FrameWithoutPeaks, ReadFirstGivesItsZeroCounts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored" : "no data");
+        const std::string path = dir.path().toStdString() + (stored ? "/stored.d" : "/none.d");
+        {
+            tdfgen::TdfWriter writer(path);
+            tdfgen::FrameInfo info;
+            info.storeData = stored;
+            writer.addFrame(info, makePeaks(4, {}));
+            writer.finish();
+        }
+        const uint64_t handle = tims_open_v2(path.c_str(), 1, TIMS_GLOBAL_PRESSURE_COMPENSATION);
+        ASSERT_NE(handle, 0u) << lastError();
+        const FrameImage image = readImage(handle, 1, 0, 4);
+        tims_close(handle);
+        ASSERT_TRUE(image.error.empty()) << image.error;
+        EXPECT_EQ(image.words, std::vector<uint32_t>(4, 0u));
+    }
+}
+
 TEST_F(FrameRoundTrip, ConversionsUseTheStoredCalibration)
 {
     tdfgen::TdfWriter reference(dir_.path().toStdString() + "/reference.d");
