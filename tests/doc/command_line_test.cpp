@@ -140,6 +140,18 @@ TEST(CommandLine, AnExportThatCannotBeWrittenChangesNothing)
     EXPECT_EQ(filesIn(folder.path()), QStringList({"document.db", "earlier.mzML"}));
 }
 
+TEST(CommandLine, AnOutputThatCannotBeWrittenIsAFailure)
+{
+    QTemporaryDir folder;
+    const QString document = doctest::documentKind("CsvSpectra").make(folder.path());
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(testsupport::toolPath("ventrel-doc"), {"info", document});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), "ventrel-doc: cannot write to standard output\n");
+}
+
 // Runs ventrel-doc and sends it SIGINT once it has been working for a moment.
 ProcessResult interrupted(const QStringList& args)
 {

@@ -94,7 +94,13 @@ int main(int argc, char* argv[])
     const DocCommandLine& line = *parsed.commandLine;
     watchForInterruption();
     try {
-        return run(line);
+        const int status = run(line);
+        // A full disk or a closed pipe behind standard output is a failure, not a summary shown.
+        if (!std::cout.flush()) {
+            std::cerr << "ventrel-doc: cannot write to standard output\n";
+            return 1;
+        }
+        return status;
     } catch (const ToolError& error) {
         if (interruptionRequested())
             std::cerr << "ventrel-doc: " << interruptedMessage(line.command) << "\n";
