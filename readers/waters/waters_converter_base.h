@@ -2,7 +2,7 @@
 // before a conversion, the filter results it reads back afterwards, and the progress signals.
 #pragma once
 
-#include "readers/waters/scan_group_signal_filter.h"
+#include "processing/scan_group_signal_filter.h"
 #include "readers/waters/scan_rate_thinning.h"
 
 #include <QObject>

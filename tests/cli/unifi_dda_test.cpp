@@ -27,7 +27,20 @@ const QString kParentsAndPrecursors = QStringLiteral(
 const QStringList kExpectedParentsAndPrecursors{"1|1|1.0|NULL|NULL", "2|2|1.1|1|500.85", "3|1|2.0|NULL|NULL",
                                                 "4|2|2.1|3|700.0", "5|2|2.2|3|0.0"};
 
-class UnifiDda : public unifitest::UnifiConversion {};
+class UnifiDda : public unifitest::UnifiConversion {
+protected:
+    // The spectra of ddaRun() written as the stream file `name` of the test folder; returns its path.
+    QString writeDdaStream(const QString& name) const
+    {
+        const QString spectraPath = dir.filePath("spectra.json");
+        testsupport::writeTextFile(spectraPath, QString::fromUtf8(QJsonDocument(ddaRun()).toJson()));
+        const QString streamPath = dir.filePath(name);
+        const testsupport::ProcessResult written = testsupport::runProgram(
+            testsupport::toolPath("ventrel-unifi-server"), {"--stream", spectraPath, streamPath});
+        EXPECT_EQ(written.status, 0) << written.err.toStdString();
+        return streamPath;
+    }
+};
 
 TEST_F(UnifiDda, MsMsScansHangBelowTheLatestSurveyScan)
 {
@@ -75,12 +88,7 @@ TEST_F(UnifiDda, SpectraThatCannotBePlacedEndTheConversion)
 // File mode reads a stored stream; no request reaches any server.
 TEST_F(UnifiDda, FileModeReadsALocalStreamWithoutAnyRequest)
 {
-    const QString spectraPath = dir.filePath("spectra.json");
-    testsupport::writeTextFile(spectraPath, QString::fromUtf8(QJsonDocument(ddaRun()).toJson()));
-    const QString streamPath = dir.filePath("sample.bin");
-    const testsupport::ProcessResult written =
-        testsupport::runProgram(testsupport::toolPath("ventrel-unifi-server"), {"--stream", spectraPath, streamPath});
-    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    const QString streamPath = writeDdaStream("sample.bin");
 
     const Server server(dir.path(), withAccess({{"dda", ddaRun()}}));
     const conversion::Run run = conversion::ventrel(
@@ -89,6 +97,19 @@ TEST_F(UnifiDda, FileModeReadsALocalStreamWithoutAnyRequest)
     EXPECT_EQ(rows(kParentsAndPrecursors), kExpectedParentsAndPrecursors);
     EXPECT_EQ(rows("SELECT name FROM acquisitions"), QStringList{streamPath});
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// A fixed threshold drops the points at or below it from the survey scans; MS/MS scans keep theirs.
+TEST_F(UnifiDda, FixedThresholdFiltersTheSurveyScans)
+{
+    const QString streamPath = writeDdaStream("sample.bin");
+    const conversion::Run run = conversion::ventrel(
+        {"-m", "DDS", "-v", "2", "-f", "150", "-U", "id:file", streamPath, output}, dir.path(), environment());
+    ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_TRUE(run.logged("[INFO] Signal filter threshold set to: 150")) << describe(run);
+    EXPECT_EQ(rows("SELECT s.scan_index, group_concat(m.signal, ' ') FROM scans s JOIN ms_specdata m ON "
+                   "m.scan_id = s.id GROUP BY s.id ORDER BY s.scan_index"),
+              (QStringList{"1|200.0 300.0", "2|10.0 20.0", "3|200.0 300.0", "4|10.0 20.0", "5|10.0 20.0"}));
 }
 
 TEST_F(UnifiDda, FileModeRefusesAMissingFileAndWarnsOfADamagedOne)
@@ -102,13 +123,7 @@ TEST_F(UnifiDda, FileModeRefusesAMissingFileAndWarnsOfADamagedOne)
                            "[ERROR] Error during Unifi sample result conversion"}));
 
     // A stream cut inside its second record keeps the first spectrum.
-    const QString spectraPath = dir.filePath("spectra.json");
-    testsupport::writeTextFile(spectraPath, QString::fromUtf8(QJsonDocument(ddaRun()).toJson()));
-    const QString streamPath = dir.filePath("cut.bin");
-    ASSERT_EQ(
-        testsupport::runProgram(testsupport::toolPath("ventrel-unifi-server"), {"--stream", spectraPath, streamPath})
-            .status,
-        0);
+    const QString streamPath = writeDdaStream("cut.bin");
     QFile stream(streamPath);
     ASSERT_TRUE(stream.open(QIODevice::ReadWrite));
     const int firstRecord = 1 + int(uint8_t(stream.read(1)[0]));  // a one-byte length

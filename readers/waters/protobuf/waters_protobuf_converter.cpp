@@ -25,8 +25,6 @@ constexpr unsigned int kPacketSizeGrowth = 10;
 constexpr unsigned int kLargestGrownPacketSize = 200;
 constexpr int kMaxPageRetries = 10;
 constexpr unsigned long kRetryPauseMs = 1000;
-// The filter mode that computes each group's threshold from its own intensities.
-constexpr int32_t kAutomaticThreshold = 2;
 
 QString energyName(UnifiEnergy energy)
 {
@@ -156,17 +154,6 @@ void WatersProtobufConverter::Private::spectraComplete(UnifiEnergy energy)
         endWait();
 }
 
-// --- Signal filter ---------------------------------------------------------------------------------
-
-void WatersProtobufConverter::Private::applySignalFilter(nolda::ScanGroup& group)
-{
-    if (filterMode == kAutomaticThreshold)
-        filterer.computeThreshold(group);
-    thresholds.push_back(filterer.threshold());
-    for (const auto& scan : group.scans())
-        filterer.filter(scan->spectrum());
-}
-
 // --- The converter ---------------------------------------------------------------------------------
 
 WatersProtobufConverter::WatersProtobufConverter(QObject* parent)
@@ -189,12 +176,12 @@ void WatersProtobufConverter::setScanRateReduction(double base, double logCoeffi
 
 void WatersProtobufConverter::setFilterMode(int32_t mode)
 {
-    d_->filterMode = mode;
+    d_->signalFilter.setMode(mode);
 }
 
 void WatersProtobufConverter::setSignalThreshold(double threshold)
 {
-    d_->filterer.setThreshold(threshold);
+    d_->signalFilter.setThreshold(threshold);
 }
 
 void WatersProtobufConverter::setKeepProfile(bool keep)
@@ -209,7 +196,7 @@ void WatersProtobufConverter::setTransferTimeout(int milliseconds)
 
 std::vector<double> WatersProtobufConverter::thresholds() const
 {
-    return d_->thresholds;
+    return d_->signalFilter.thresholds();
 }
 
 double WatersProtobufConverter::discardedFraction() const
@@ -263,7 +250,7 @@ bool WatersProtobufConverter::convertSampleResult(const Request& request, nolda:
         acquisition.appendScanGroup(nolda::ScanGroup(1, nolda::ScanGroupType::DDS, 0.0));
     d.scans = std::make_unique<SpectraScanBuilder>(
         acquisition, SpectraScanBuilder::Settings{request.mode, d.keepProfile, request.saturationThreshold},
-        [&d](nolda::ScanGroup& group) { d.applySignalFilter(group); }, [this] { advance(); });
+        [&d](nolda::ScanGroup& group) { d.signalFilter.apply(group); }, [this] { advance(); });
 
     try {
         if (request.sampleResultId == QLatin1String(kFileMode))
@@ -282,7 +269,7 @@ bool WatersProtobufConverter::convertSampleResult(const Request& request, nolda:
             applyDriftTables(d.highDriftTimes, *group);
     }
     if (nolda::ScanGroup* last = acquisition.lastScanGroup())
-        d.applySignalFilter(*last);
+        d.signalFilter.apply(*last);
     emit convertFinished();
     typeScanGroups(acquisition);
     return true;

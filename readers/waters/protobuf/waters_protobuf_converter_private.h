@@ -2,7 +2,7 @@
 // settings it keeps, and everything one conversion sets up and the handlers carry on.
 #pragma once
 
-#include "processing/ms_auto_filterer.h"
+#include "processing/scan_group_signal_filter.h"
 #include "readers/waters/protobuf/drift_alignment.h"
 #include "readers/waters/protobuf/spectra_scan_builder.h"
 #include "readers/waters/protobuf/temporary_spectra_file.h"
@@ -56,20 +56,17 @@ struct WatersProtobufConverter::Private {
     void sendUvPage();
     void spectrumInfosFinished();
     void uvPageFinished();
-    void applySignalFilter(nolda::ScanGroup& group);
     SpectraDownload& download(UnifiEnergy energy) { return energy == UnifiEnergy::Low ? low : high; }
 
     WatersProtobufConverter& owner;
 
     // Settings.
     int32_t uvMsRatio = 0;
-    int32_t filterMode = 0;
     bool keepProfile = false;
     double scanRateBase = 0.0;
     double scanRateLogCoefficient = 0.0;
     int transferTimeout = 5 * 60 * 1000;
-    MSAutoFilterer filterer;
-    std::vector<double> thresholds;
+    ScanGroupSignalFilter signalFilter;
 
     // Waiting for replies: at most one request is outstanding.
     QNetworkAccessManager* network;

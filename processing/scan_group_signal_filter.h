@@ -1,4 +1,4 @@
-// The intensity filter the Waters readers apply to each scan group once its scans are read.
+// The intensity filter the Waters and UNIFI readers apply to each scan group once its scans are read.
 #pragma once
 
 #include "processing/ms_auto_filterer.h"

@@ -1,4 +1,4 @@
-#include "readers/waters/scan_group_signal_filter.h"
+#include "processing/scan_group_signal_filter.h"
 
 #include "model/scan_group.h"
 
