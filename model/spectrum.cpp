@@ -35,11 +35,6 @@ void Spectrum::reserve(std::size_t count)
     mutablePoints().reserve(count);
 }
 
-void Spectrum::append(double mz, float signal, bool saturated)
-{
-    mutablePoints().push_back(SpectrumPoint{mz, signal, saturated});
-}
-
 void Spectrum::clear()
 {
     name_.clear();

@@ -37,8 +37,14 @@ public:
     Points& mutablePoints();
     void setPoints(Points points);
     void reserve(std::size_t count);
-    // Adds one point at the end; no sorting, no merging of equal m/z.
-    void append(double mz, float signal, bool saturated = false);
+    // Adds one point at the end; no sorting, no merging of equal m/z. Readers add every point of a
+    // conversion here, so the usual case (the points are this spectrum's alone) stays inline.
+    void append(double mz, float signal, bool saturated = false)
+    {
+        if (!points_ || points_.use_count() != 1)
+            detach();
+        points_->push_back(SpectrumPoint{mz, signal, saturated});
+    }
     // Empties name and points.
     void clear();
     // Replaces name and points by the map's, one point per entry in ascending m/z order.

@@ -1,10 +1,11 @@
-// Centroiding cost is linear in the points apart from one sort of the candidate indices: the scratch vectors are
-// kept per thread between calls, so centroiding a run of spectra allocates nothing per point (and,
+// Centroiding cost is linear in the points apart from the sort of the peaks found: the scratch vectors
+// are kept per thread between calls, so centroiding a run of spectra allocates nothing per point (and,
 // once the largest spectrum has been seen, nothing per spectrum either, apart from the output map).
 #include "processing/centroiding.h"
 
 #include "diag/log.h"
 #include "processing/centroiding_steps.h"
+#include "processing/peak_candidate_queue.h"
 #include "processing/peak_centroid.h"
 #include "processing/vec_sda_smoother.h"
 
@@ -28,12 +29,15 @@ struct Peak {
     uint32_t rank;  // order in which the peak was found
 };
 
+constexpr uint32_t kNoPeak = UINT32_MAX;
+
 struct Workspace {
     std::vector<nolda::SpectrumPoint> filled;
-    std::vector<Peak> peaks;
+    std::vector<Peak> found;           // in the order found
+    std::vector<uint32_t> peakAtApex;  // per filled point, the rank of the peak it is the apex of
+    std::vector<Peak> peaks;           // in ascending m/z order
     VecSDASmoother<float> smoother;
-    std::vector<uint32_t> order;
-    std::vector<char> used;
+    centroiding::PeakCandidateQueue candidates;
 };
 
 Workspace& workspace()
@@ -42,36 +46,58 @@ Workspace& workspace()
     return work;
 }
 
-// The points of the peak around candidate `h`: h - 2 … h + 2, extended on each side while the smoothed
-// signal keeps falling. Marks the points no later candidate may start from; the outermost point taken
-// by each extension stays free.
-void peakRange(std::size_t h, const std::vector<float>& s, std::vector<char>& used, std::size_t& low, std::size_t& high)
+// The points low … high of the peak around candidate `h`: h - 2 … h + 2, extended on each side while
+// the smoothed signal keeps falling. No later candidate may start from these points, except from the
+// outermost point taken by each extension: those stay candidates.
+struct PeakRange {
+    std::size_t low;
+    std::size_t high;
+    std::size_t claimedLow;
+    std::size_t claimedHigh;
+};
+
+PeakRange peakRange(std::size_t h, const std::vector<float>& s)
 {
     const std::size_t last = s.size() - 1;
     const std::size_t a = h >= 2 ? h - 2 : 0;
     const std::size_t b = std::min(h + 2, last);
     std::size_t j = a;
-    while (j > 0 && s[j - 1] >= kSignalTolerance && s[j - 1] <= s[j]) {
-        used[j] = 1;
+    while (j > 0 && s[j - 1] >= kSignalTolerance && s[j - 1] <= s[j])
         --j;
-    }
-    for (std::size_t k = a; k <= b; ++k)
-        used[k] = 1;
     std::size_t l = b;
-    while (l < last && s[l + 1] >= kSignalTolerance && s[l + 1] <= s[l]) {
-        used[l] = 1;
+    while (l < last && s[l + 1] >= kSignalTolerance && s[l + 1] <= s[l])
         ++l;
-    }
-    low = j;
-    high = l;
+    return {j, l, j < a ? j + 1 : a, l > b ? l - 1 : b};
 }
 
-// Sorts the peaks by ascending m/z; among peaks at exactly the same m/z the one found later comes last
-// and is the one kept.
-void sortPeaks(std::vector<Peak>& peaks)
+bool beforeByMz(const Peak& a, const Peak& b)
 {
-    std::sort(peaks.begin(), peaks.end(),
-              [](const Peak& a, const Peak& b) { return a.mz < b.mz || (a.mz == b.mz && a.rank < b.rank); });
+    return a.mz < b.mz || (a.mz == b.mz && a.rank < b.rank);
+}
+
+// Puts the peaks found into ascending m/z order; among peaks at exactly the same m/z the one found
+// later comes last and is the one kept. Each centroid lies among its peak's points, so taken in the
+// order of their apexes the peaks are nearly sorted: an insertion sort finishes them in about linear
+// time, and hands over to a full sort should they be far from sorted after all.
+void sortPeaks(Workspace& work)
+{
+    std::vector<Peak>& peaks = work.peaks;
+    peaks.clear();
+    for (const uint32_t rank : work.peakAtApex)
+        if (rank != kNoPeak)
+            peaks.push_back(work.found[rank]);
+    std::size_t movesLeft = 8 * peaks.size();
+    for (std::size_t i = 1; i < peaks.size(); ++i) {
+        const Peak peak = peaks[i];
+        std::size_t j = i;
+        for (; j > 0 && beforeByMz(peak, peaks[j - 1]) && movesLeft > 0; --j, --movesLeft)
+            peaks[j] = peaks[j - 1];
+        peaks[j] = peak;
+        if (movesLeft == 0) {
+            std::sort(peaks.begin(), peaks.end(), beforeByMz);
+            return;
+        }
+    }
 }
 
 // Writes the sorted peaks into the output map in ascending m/z order, so each entry goes in at the end
@@ -100,12 +126,13 @@ void storePeaks(const std::vector<Peak>& peaks, nolda::Spectrum::Points& output)
     }
 }
 
-// Finds the peaks of `input` into work.peaks, in the order they are found; false when the input is
-// not sorted by m/z (reported).
+// Finds the peaks of `input` into work.peaks, in ascending m/z order; false when the input is not
+// sorted by m/z (reported).
 bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpolatedBounds, double levelPercent,
                Workspace& work)
 {
     work.peaks.clear();
+    work.found.clear();
     if (input.isEmpty())
         return true;
     if (!centroiding::fillProfileGaps(input, work.filled)) {
@@ -113,7 +140,6 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
         return false;
     }
     const std::vector<nolda::SpectrumPoint>& filled = work.filled;
-    centroiding::orderPeakCandidates(filled, work.order);
 
     std::vector<float>& smoothed = work.smoother.values();
     smoothed.resize(filled.size());
@@ -123,13 +149,14 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
     work.smoother.smooth();
     const std::vector<float>& s = work.smoother.values();
 
-    work.used.assign(filled.size(), 0);
-    for (const uint32_t h : work.order) {
-        if (work.used[h])
-            continue;
-        std::size_t low = 0;
-        std::size_t high = 0;
-        peakRange(h, s, work.used, low, high);
+    // The most intense point no earlier peak has claimed is the apex of the next peak.
+    work.candidates.reset(filled);
+    work.peakAtApex.assign(filled.size(), kNoPeak);
+    for (std::size_t h; (h = work.candidates.next()) != centroiding::PeakCandidateQueue::kNone;) {
+        const PeakRange range = peakRange(h, s);
+        work.candidates.claim(range.claimedLow, range.claimedHigh);
+        const std::size_t low = range.low;
+        const std::size_t high = range.high;
         const PeakCentroidResult peak =
             peakCentroid(filled.data() + low, high - low + 1, interpolatedBounds, levelPercent);
         // 0: no centroid. NaN (from NaN m/z in the input) would break the ordering of the output map.
@@ -138,9 +165,11 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
         float height = smoothedHeight ? s[low] : filled[low].signal;
         for (std::size_t i = low + 1; i <= high; ++i)
             height = std::max(height, smoothedHeight ? s[i] : filled[i].signal);
-        work.peaks.push_back({peak.mz, height, peak.saturated, static_cast<uint32_t>(work.peaks.size())});
+        const uint32_t rank = static_cast<uint32_t>(work.found.size());
+        work.found.push_back({peak.mz, height, peak.saturated, rank});
+        work.peakAtApex[h] = rank;
     }
-    sortPeaks(work.peaks);
+    sortPeaks(work);
     return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include "model/spectrum.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace orvo {
@@ -16,10 +15,6 @@ namespace centroiding {
 // one. Where that spacing is 0 (an m/z repeated further up) the gap stays as it is.
 // Returns false, leaving `filled` empty, when the input is not sorted by m/z (equal m/z are fine).
 bool fillProfileGaps(const nolda::Spectrum& input, std::vector<nolda::SpectrumPoint>& filled);
-
-// The indices of the points with a positive signal, in the order peaks are looked for: highest signal
-// first and, among signals within 1e-10 of each other, the later point first.
-void orderPeakCandidates(const std::vector<nolda::SpectrumPoint>& points, std::vector<uint32_t>& order);
 
 }  // namespace centroiding
 }  // namespace orvo

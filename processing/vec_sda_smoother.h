@@ -68,24 +68,18 @@ public:
     {
         if (width_ >= smoothing::kRowCount)
             return false;
-        const auto& table = smoothing::weightTable();
-        const auto& w = table.weights[width_];
-        const auto& totals = table.totals[width_];
         const std::size_t n = values_.size();
         const std::size_t reach = 3 * static_cast<std::size_t>(width_);
         smoothed_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            // The kernel stops at the first distance where either side would leave the data.
-            std::size_t span = reach;
-            if (span > i)
-                span = i;
-            if (span > n - 1 - i)
-                span = n - 1 - i;
-            // The pair is added in the value type, as the data are stored, then weighted in double.
-            double sum = values_[i] * w[0];
-            for (std::size_t j = 1; j <= span; ++j)
-                sum += static_cast<T>(values_[i - j] + values_[i + j]) * w[j];
-            smoothed_[i] = static_cast<T>(sum / totals[span]);
+        if (n <= 2 * reach) {
+            for (std::size_t i = 0; i < n; ++i)
+                smoothed_[i] = smoothedValue(i, reach);
+        } else {
+            for (std::size_t i = 0; i < reach; ++i) {
+                smoothed_[i] = smoothedValue(i, reach);
+                smoothed_[n - 1 - i] = smoothedValue(n - 1 - i, reach);
+            }
+            smoothInterior(reach);
         }
         values_.swap(smoothed_);
         return true;
@@ -95,9 +89,53 @@ public:
     virtual bool process() { return smooth(); }
 
 private:
+    // The smoothed value at `i`, whose kernel stops at the first distance where either side would
+    // leave the data.
+    T smoothedValue(std::size_t i, std::size_t reach) const
+    {
+        const auto& table = smoothing::weightTable();
+        const auto& w = table.weights[width_];
+        const std::size_t n = values_.size();
+        std::size_t span = reach;
+        if (span > i)
+            span = i;
+        if (span > n - 1 - i)
+            span = n - 1 - i;
+        // The pair is added in the value type, as the data are stored, then weighted in double.
+        double sum = values_[i] * w[0];
+        for (std::size_t j = 1; j <= span; ++j)
+            sum += static_cast<T>(values_[i - j] + values_[i + j]) * w[j];
+        return static_cast<T>(sum / table.totals[width_][span]);
+    }
+
+    // The points whose whole kernel lies inside the data, one kernel distance at a time over all of
+    // them: every point still sums its terms in the same order as smoothedValue, and the loops
+    // vectorise.
+    void smoothInterior(std::size_t reach)
+    {
+        const auto& table = smoothing::weightTable();
+        const auto& w = table.weights[width_];
+        const std::size_t end = values_.size() - reach;
+        const T* v = values_.data();
+        sums_.resize(values_.size());
+        double* sum = sums_.data();
+        for (std::size_t i = reach; i < end; ++i)
+            sum[i] = v[i] * w[0];
+        for (std::size_t j = 1; j <= reach; ++j) {
+            const double weight = w[j];
+            for (std::size_t i = reach; i < end; ++i)
+                sum[i] += static_cast<T>(v[i - j] + v[i + j]) * weight;
+        }
+        const double total = table.totals[width_][reach];
+        for (std::size_t i = reach; i < end; ++i)
+            smoothed_[i] = static_cast<T>(sum[i] / total);
+    }
+
     uint32_t width_ = 10;
     std::vector<T> values_;
-    std::vector<T> smoothed_;  // scratch, kept between calls so repeated smoothing does not reallocate
+    // Scratch, kept between calls so repeated smoothing does not reallocate.
+    std::vector<T> smoothed_;
+    std::vector<double> sums_;
 };
 
 }  // namespace orvo

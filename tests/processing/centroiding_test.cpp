@@ -1,5 +1,6 @@
 #include "processing/centroiding.h"
 #include "processing/centroiding_steps.h"
+#include "processing/peak_candidate_queue.h"
 #include "processing/peak_centroid.h"
 #include "processing/vec_sda_smoother.h"
 #include "support/log_capture.h"
@@ -164,7 +165,7 @@ TEST(FillProfileGaps, DecreasingMzIsRejected)
     EXPECT_TRUE(filled.empty());
 }
 
-TEST(OrderPeakCandidates, HighestFirstLaterFirstAmongEqualsWithinTheTolerance)
+TEST(PeakCandidateQueue, HighestFirstLaterFirstAmongEqualsWithinTheTolerance)
 {
     std::vector<SpectrumPoint> points = {
         {1.0, 5.0f},            // 0
@@ -177,10 +178,37 @@ TEST(OrderPeakCandidates, HighestFirstLaterFirstAmongEqualsWithinTheTolerance)
         {8.0, -2.0f},           // 7: not a candidate
         {9.0, 4e-4f},           // 8: tiny, but further than 1e-10 from its neighbours
         {10.0, 4e-4f + 2e-7f},  // 9
+        {11.0, 1e-11f},         // 10: chained to index 4 through index 3 (5e-12 apart each)
     };
-    std::vector<uint32_t> order;
-    orvo::centroiding::orderPeakCandidates(points, order);
-    EXPECT_EQ(order, (std::vector<uint32_t>{2, 0, 5, 1, 9, 8, 4, 3}));
+    orvo::centroiding::PeakCandidateQueue queue;
+    queue.reset(points);
+    std::vector<std::size_t> order;
+    for (std::size_t next; (next = queue.next()) != queue.kNone;) {
+        order.push_back(next);
+        queue.claim(next, next);
+    }
+    EXPECT_EQ(order, (std::vector<std::size_t>{2, 0, 5, 1, 9, 8, 10, 4, 3}));
+}
+
+TEST(PeakCandidateQueue, ClaimedRangesAreNeverOfferedAgain)
+{
+    std::vector<SpectrumPoint> points;
+    for (int i = 0; i < 11; ++i)
+        points.push_back({100.0 + i, static_cast<float>(1 + (i * 7) % 11)});  // signals 1 … 11, all distinct
+    orvo::centroiding::PeakCandidateQueue queue;
+    queue.reset(points);
+    ASSERT_EQ(queue.next(), 3u);  // signal 11
+    queue.claim(1, 4);
+    EXPECT_EQ(queue.next(), 6u);  // signal 10
+    queue.claim(5, 10);
+    EXPECT_EQ(queue.next(), 0u);  // signal 1, below its neighbour 8 until that was claimed
+    queue.claim(0, 0);
+    EXPECT_EQ(queue.next(), queue.kNone);
+
+    queue.reset({});
+    EXPECT_EQ(queue.next(), queue.kNone);
+    queue.reset({{1.0, 2.0f}});
+    EXPECT_EQ(queue.next(), 0u);
 }
 
 // ---- peak centroid ---------------------------------------------------------------------------
