@@ -83,6 +83,43 @@ TEST_F(UnifiFailure, PageRefusedForeverIsGivenUpAfterTenRetries)
                            kReaderFailure, kRowFailure}));
 }
 
+// The page asked at $skip = count must be empty. A server that miscounted, or that ignores $skip and
+// so never sends an empty page, fails the conversion at that page instead of being paged on.
+TEST_F(UnifiFailure, SpectraBeyondTheCount)
+{
+    const struct {
+        const char* name;
+        QJsonObject scenario;
+        QStringList pages;
+        QString error;
+    } cases[] = {
+        {"counted too few",
+         withAccess({{"mse", QJsonObject{{"low", unifitest::lowEnergyRun(120)}}}, {"count", 60}}),
+         {"0", "50", "100"},
+         "[ERROR] The server sent more spectra than the 60 it counted: the page at $skip=100 is not empty"},
+        {"$skip ignored",
+         withAccess({{"mse", QJsonObject{{"low", unifitest::lowEnergyRun(50)}}}, {"ignoreSkip", true}}),
+         {"0", "50"},
+         "[ERROR] The server sent more spectra than the 50 it counted: the page at $skip=50 is not empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Server server(dir.path(), c.scenario);
+        const conversion::Run run = convert(server, {"-m", "MSE"});
+        EXPECT_EQ(run.status, 1) << describe(run);
+        QStringList pages;
+        for (const QJsonObject& request : server.requests())
+            if (request["path"].toString().endsWith("mass.mse"))
+                pages << request["query"].toObject()["$skip"].toString();
+        EXPECT_EQ(pages, c.pages);
+        EXPECT_EQ(run.problems(), (QStringList{c.error,
+                                               "[ERROR] Unable to download the spectra of sample result 'sr-1' from " +
+                                                   server.baseUrl(),
+                                               kReaderFailure, kRowFailure}));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
 TEST_F(UnifiFailure, OnlyMseAndDdsAreRead)
 {
     const conversion::Run run =

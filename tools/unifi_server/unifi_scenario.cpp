@@ -47,6 +47,7 @@ UnifiScenario::UnifiScenario(const QJsonObject& description)
     uvInfos_ = uv.value(QStringLiteral("infos")).toArray();
     uvSpectra_ = uv.value(QStringLiteral("spectra")).toArray();
     driftTimes_ = description.value(QStringLiteral("driftTimes")).toObject();
+    ignoreSkip_ = description.value(QStringLiteral("ignoreSkip")).toBool();
     for (const QJsonValue& value : description.value(QStringLiteral("faults")).toArray()) {
         const QJsonObject fault = value.toObject();
         Fault entry;
@@ -142,10 +143,11 @@ HttpResponse UnifiScenario::serve(const Route& route, const HttpRequest& request
 
 HttpResponse UnifiScenario::spectraPage(const std::vector<QByteArray>& records, const HttpRequest& request) const
 {
-    const int skip = queryNumber(request, QStringLiteral("$skip"));
+    const int asked = queryNumber(request, QStringLiteral("$skip"));
     const int top = queryNumber(request, QStringLiteral("$top"));
-    if (skip < 0 || top < 0)
+    if (asked < 0 || top < 0)
         return HttpResponse::with(400, "text/plain", "$skip and $top are required");
+    const int skip = ignoreSkip_ ? 0 : asked;
     HttpResponse response = HttpResponse::with(200, "application/octet-stream", QByteArray());
     for (int i = skip; i < skip + top && i < int(records.size()); ++i)
         response.body += records[std::size_t(i)];

@@ -49,6 +49,7 @@ private:
     QByteArray count_;
     QJsonArray uvInfos_;
     QJsonArray uvSpectra_;
-    QJsonObject driftTimes_;  // empty: the sample result has no ion-mobility data
+    QJsonObject driftTimes_;   // empty: the sample result has no ion-mobility data
+    bool ignoreSkip_ = false;  // every spectra page starts at the first spectrum, whatever $skip says
     std::vector<Fault> faults_;
 };

@@ -77,11 +77,11 @@ QNetworkReply* WatersProtobufConverter::Private::takeReply()
 void WatersProtobufConverter::Private::sendSpectraPage(UnifiEnergy energy)
 {
     SpectraDownload& spectra = download(energy);
-    const int skip = spectra.skip;
+    spectra.pageSkip = spectra.skip;
     spectra.skip += int(packetSize);
-    send(requests->spectraPage(energy, skip, int(packetSize)), energy == UnifiEnergy::Low
-                                                                   ? &WatersProtobufConverter::onScanGetLowFinished
-                                                                   : &WatersProtobufConverter::onScanGetHighFinished);
+    send(requests->spectraPage(energy, spectra.pageSkip, int(packetSize)),
+         energy == UnifiEnergy::Low ? &WatersProtobufConverter::onScanGetLowFinished
+                                    : &WatersProtobufConverter::onScanGetHighFinished);
 }
 
 void WatersProtobufConverter::Private::spectraPageFinished(UnifiEnergy energy)
@@ -100,6 +100,11 @@ void WatersProtobufConverter::Private::spectraPageFinished(UnifiEnergy energy)
     SpectraDownload& spectra = download(energy);
     spectra.retries = 0;
     const QByteArray body = finished->readAll();
+    if (beyondTheCount(energy, body)) {
+        fetchFailed = true;
+        endWait();
+        return;
+    }
     if (spectra.file->file().write(body) != body.size()) {
         log(kelt::log::ERROR, "unable to write to temporary file");
         fetchFailed = true;
@@ -120,7 +125,7 @@ void WatersProtobufConverter::Private::retryOrGiveUp(UnifiEnergy energy)
     if (spectra.retries >= kMaxPageRetries) {
         log(kelt::log::ERROR, QStringLiteral("Giving up on the %1 energy spectra page at $skip=%2 after %3 retries")
                                   .arg(energyName(energy))
-                                  .arg(spectra.skip - int(packetSize))
+                                  .arg(spectra.pageSkip)
                                   .arg(kMaxPageRetries));
         fetchFailed = true;
         endWait();
@@ -137,6 +142,21 @@ void WatersProtobufConverter::Private::retryOrGiveUp(UnifiEnergy energy)
                              .arg(energy == UnifiEnergy::Low ? QStringLiteral("Low") : QStringLiteral("High"))
                              .arg(spectra.skip));
     sendSpectraPage(energy);
+}
+
+// The count says how many spectra the low energy (or DDA data) has, so the page asked at $skip=count
+// must be empty. A server that still sends spectra there ignores $skip or miscounted: paging on would
+// repeat spectra, or never end.
+bool WatersProtobufConverter::Private::beyondTheCount(UnifiEnergy energy, const QByteArray& page) const
+{
+    const int pageSkip = download(energy).pageSkip;
+    if (energy != UnifiEnergy::Low || !countRead || page.isEmpty() || pageSkip < totalScans)
+        return false;
+    log(kelt::log::ERROR, QStringLiteral("The server sent more spectra than the %1 it counted: the page at $skip=%2 is "
+                                         "not empty")
+                              .arg(totalScans)
+                              .arg(pageSkip));
+    return true;
 }
 
 void WatersProtobufConverter::Private::spectraComplete(UnifiEnergy energy)
@@ -228,6 +248,7 @@ bool WatersProtobufConverter::convertSampleResult(const Request& request, nolda:
     d.acquisition = &acquisition;
     d.fetchFailed = false;
     d.totalScans = 0;
+    d.countRead = false;
     d.position = 0;
     d.uv = UvPaging();
     d.lowDriftTimes.clear();
@@ -334,6 +355,7 @@ void WatersProtobufConverter::onScanCountFinished()
             bool parsed = false;
             const int count = QString::fromUtf8(body).trimmed().toInt(&parsed, 10);
             d.totalScans = parsed ? count : 0;
+            d.countRead = parsed;
             if (parsed)
                 log(kelt::log::INFO, QStringLiteral("total scans:%1").arg(count));
             else

@@ -29,7 +29,9 @@ namespace orvo {
 // packet size grown by 10 (up to 200); the size is shared by every reader of the process and keeps its
 // growth. A page is asked at most 10 more times; then the reader gives up. The count and the spectra
 // are the conversion: when they cannot be fetched the conversion fails. UV spectra and drift alignment
-// are extras: their failures are logged and the conversion goes on without them.
+// are extras: their failures are logged and the conversion goes on without them. The count also bounds
+// the paging of the low energy (and of DDA data): a page asked beyond the counted spectra that is not
+// empty fails the conversion, as the server then ignores $skip or miscounted.
 //
 // The sample result id "file" reads the spectra stream stored in the file given as the name instead,
 // without any request.

@@ -21,8 +21,9 @@ namespace orvo {
 // What one energy's spectra download keeps.
 struct SpectraDownload {
     std::unique_ptr<TemporarySpectraFile> file;
-    int skip = 0;     // sum of the packet sizes asked so far
-    int retries = 0;  // of the current page
+    int skip = 0;      // sum of the packet sizes asked so far
+    int pageSkip = 0;  // $skip of the page last asked
+    int retries = 0;   // of the current page
 };
 
 // A reply handler of the converter; the slot that receives a request's finished signal.
@@ -49,6 +50,7 @@ struct WatersProtobufConverter::Private {
     void sendSpectraPage(UnifiEnergy energy);
     void spectraPageFinished(UnifiEnergy energy);
     void retryOrGiveUp(UnifiEnergy energy);
+    bool beyondTheCount(UnifiEnergy energy, const QByteArray& page) const;
     void spectraComplete(UnifiEnergy energy);
     void requestAlignment(UnifiEnergy energy);
     void alignmentFinished(UnifiEnergy energy);
@@ -57,6 +59,7 @@ struct WatersProtobufConverter::Private {
     void spectrumInfosFinished();
     void uvPageFinished();
     SpectraDownload& download(UnifiEnergy energy) { return energy == UnifiEnergy::Low ? low : high; }
+    const SpectraDownload& download(UnifiEnergy energy) const { return energy == UnifiEnergy::Low ? low : high; }
 
     WatersProtobufConverter& owner;
 
@@ -84,6 +87,7 @@ struct WatersProtobufConverter::Private {
     SpectraDownload high;
     bool fetchFailed = false;  // the count or a spectra page could not be fetched
     int totalScans = 0;
+    bool countRead = false;  // the count answered with a number: pages beyond it must be empty
     unsigned int position = 0;
     UvPaging uv;
     DriftAlignmentQuery alignment;
