@@ -3,6 +3,8 @@
 // standard output without the access token.
 #include "unifi_conversion_support.h"
 
+#include <limits>
+
 namespace {
 
 using conversion::describe;
@@ -120,6 +122,54 @@ TEST_F(UnifiUv, PageErrorsAreRetriedOrEndTheUvStep)
     EXPECT_TRUE(run.problems()[0].startsWith("[ERROR] Network error: 203 - ")) << describe(run);
     EXPECT_EQ(rows("SELECT count(*) FROM uv_scans"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT count(*) FROM scans"), QStringList{"4"});
+}
+
+// A total the pages do not bear out: an empty page before it ends the UV spectra (paging on would ask
+// up to any total), and a negative total is unreadable (the smallest int, with one mass spectrum and a
+// ratio of -1, made the step's division trap).
+TEST_F(UnifiUv, TotalsThatThePagesDoNotBearOut)
+{
+    const struct {
+        const char* name;
+        int total;
+        int massSpectra;
+        QStringList ratioOption;
+        QStringList requests;
+        int uvScans;
+        QString problem;
+    } cases[] = {
+        {"more announced than served",
+         100000,
+         4,
+         {},
+         {"infos", "0/1", "infos", "0/5", "5/5", "10/5", "15/5"},
+         12,
+         "[WARNING] The UV page at $skip=15 is empty although 100000 spectra were announced; the UV spectra end "
+         "there"},
+        {"negative",
+         std::numeric_limits<int>::min(),
+         1,
+         {"-r", "-1"},
+         {"infos", "0/1", "infos", "0/5"},
+         0,
+         "[ERROR] unable to read UV data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(output);
+        QJsonObject scenario = uvScenario(12);
+        scenario["mse"] = QJsonObject{{"low", unifitest::lowEnergyRun(c.massSpectra)}};
+        QJsonObject uv = scenario["uv"].toObject();
+        uv["total"] = c.total;
+        scenario["uv"] = uv;
+        const Server server(dir.path(), withAccess(scenario));
+        const conversion::Run run = convert(server, QStringList{"-m", "MSE", "-u"} + c.ratioOption);
+        ASSERT_EQ(run.status, 0) << describe(run);
+        EXPECT_EQ(uvRequests(server), c.requests);
+        EXPECT_EQ(run.problems(), QStringList{c.problem});
+        EXPECT_EQ(rows("SELECT count(*) FROM uv_scans"), QStringList{QString::number(c.uvScans)});
+        EXPECT_EQ(rows("SELECT count(*) FROM scans"), QStringList{QString::number(c.massSpectra)});
+    }
 }
 
 TEST_F(UnifiUv, NoPhotodiodeArrayMeansNoUvPages)

@@ -46,6 +46,7 @@ UnifiScenario::UnifiScenario(const QJsonObject& description)
     const QJsonObject uv = description.value(QStringLiteral("uv")).toObject();
     uvInfos_ = uv.value(QStringLiteral("infos")).toArray();
     uvSpectra_ = uv.value(QStringLiteral("spectra")).toArray();
+    uvTotal_ = uv.value(QStringLiteral("total")).toInt(uvSpectra_.size());
     driftTimes_ = description.value(QStringLiteral("driftTimes")).toObject();
     ignoreSkip_ = description.value(QStringLiteral("ignoreSkip")).toBool();
     for (const QJsonValue& value : description.value(QStringLiteral("faults")).toArray()) {
@@ -163,7 +164,7 @@ HttpResponse UnifiScenario::uvPage(const HttpRequest& request) const
     QJsonArray page;
     for (int i = skip; i < skip + top && i < uvSpectra_.size(); ++i) {
         QJsonObject spectrum = uvSpectra_[i].toObject();
-        spectrum.insert(QStringLiteral("totalNumberOfSpectra"), uvSpectra_.size());
+        spectrum.insert(QStringLiteral("totalNumberOfSpectra"), uvTotal_);
         page.append(spectrum);
     }
     return HttpResponse::with(200, "application/json", jsonValueList(page));

@@ -49,6 +49,7 @@ private:
     QByteArray count_;
     QJsonArray uvInfos_;
     QJsonArray uvSpectra_;
+    int uvTotal_ = 0;          // the totalNumberOfSpectra every UV spectrum gives
     QJsonObject driftTimes_;   // empty: the sample result has no ion-mobility data
     bool ignoreSkip_ = false;  // every spectra page starts at the first spectrum, whatever $skip says
     std::vector<Fault> faults_;

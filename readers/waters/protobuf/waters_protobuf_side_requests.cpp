@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace orvo {
@@ -107,8 +108,10 @@ void WatersProtobufConverter::Private::uvPageFinished()
         QJsonDocument::fromJson(finished->readAll()).object().value(QStringLiteral("value")).toArray();
     if (uv.firstReply) {
         uv.firstReply = false;
+        // A negative total is no number of spectra: it counts as unknown (and stays out of the paging
+        // arithmetic, where the smallest int divided by a ratio of -1 would overflow).
         if (!spectra.isEmpty())
-            uv.total = spectra.first().toObject().value(QStringLiteral("totalNumberOfSpectra")).toInt(-1);
+            uv.total = std::max(spectra.first().toObject().value(QStringLiteral("totalNumberOfSpectra")).toInt(-1), -1);
     }
     if (uv.countingPass) {
         endWait();
@@ -122,7 +125,15 @@ void WatersProtobufConverter::Private::uvPageFinished()
     }
     for (const QJsonValue& spectrum : spectra)
         uv.collected.append(spectrum);
-    if (uv.total - uv.skip < 1) {
+    // An empty page before the announced total means the server has no more: asking on would only
+    // repeat empty pages up to a total that may be anything.
+    const bool ranOut = spectra.isEmpty() && uv.total - uv.skip >= 1;
+    if (ranOut)
+        log(kelt::log::WARNING, QStringLiteral("The UV page at $skip=%1 is empty although %2 spectra were announced; "
+                                               "the UV spectra end there")
+                                    .arg(uv.skip - uv.step)
+                                    .arg(uv.total));
+    if (uv.total - uv.skip < 1 || ranOut) {
         buildUvScanGroup(uv, uvMsRatio, totalScans, *acquisition);
         endWait();
     } else {
