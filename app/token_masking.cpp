@@ -22,6 +22,22 @@ QString maskedUnifiArgument(const QString& argument)
     return items.join(QLatin1Char('|'));
 }
 
+namespace {
+
+// From `first` on the parser reads no options (they are the paths, and whatever follows them), so a -U
+// written there is not taken as the option; a token after it is the user's secret all the same.
+void maskStrayUnifiArguments(QStringList& arguments, int first)
+{
+    for (int i = first; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-U") && i + 1 < arguments.size())
+            arguments[i + 1] = maskedUnifiArgument(arguments[i + 1]);
+        else if (arguments[i].startsWith(QLatin1String("-U")))
+            arguments[i] = arguments[i].left(2) + maskedUnifiArgument(arguments[i].mid(2));
+    }
+}
+
+}  // namespace
+
 QStringList withUnifiTokenMasked(const QStringList& arguments)
 {
     QStringList masked = arguments;
@@ -34,5 +50,6 @@ QStringList withUnifiTokenMasked(const QStringList& arguments)
         const QString& value = parser.argument();
         holder = holder.left(holder.size() - value.size()) + maskedUnifiArgument(value);
     }
+    maskStrayUnifiArguments(masked, parser.index());
     return masked;
 }

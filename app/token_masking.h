@@ -9,5 +9,6 @@
 QString maskedUnifiArgument(const QString& argument);
 
 // The command line (command name first) with the token masked in the argument of every -U option,
-// found as the option parser finds it (also inside a cluster such as -uUtoken:T).
+// found as the option parser finds it (also inside a cluster such as -uUtoken:T), and after any -U
+// written among or after the paths, where the parser no longer takes it as an option.
 QStringList withUnifiTokenMasked(const QStringList& arguments);

@@ -111,6 +111,9 @@ TEST_F(UnifiSecurity, TokenIsMaskedWhereverTheCommandLineIsRepeated)
          {"-U", "|token:" + unifitest::kToken + ":more||id:x"},
          "arg 2: '|token:***||id:x'"},
         {"bad item", {"-U", ":x|token:" + unifitest::kToken}, "arg 2: ':x|token:***'"},
+        // After the paths the parser reads no option, but the token is still the user's.
+        {"after the paths", {"in", "out", "-U", "token:" + unifitest::kToken + "|id:x"}, "arg 4: 'token:***|id:x'"},
+        {"after the paths, joined", {"in", "out", "-Utoken:" + unifitest::kToken}, "arg 3: '-Utoken:***'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
