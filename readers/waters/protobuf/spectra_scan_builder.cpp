@@ -121,8 +121,7 @@ void SpectraScanBuilder::addMSeScan(const MSeSpectrumData& holder, const ScanPoi
         readPoints(points, scan->spectrum());
     } else {
         readPoints(points, profile_);
-        centroid(profile_, centroids_, true, true, kCentroidLevelPercent);
-        scan->setSpectrum(centroids_);
+        centroid(profile_, scan->spectrum(), true, true, kCentroidLevelPercent);
     }
     scan->setStartTime(holder.retentionTime);
     scan->setMassSpecPos(1);

@@ -10,7 +10,6 @@
 #pragma once
 
 #include "model/spectrum.h"
-#include "model/spectrum_map.h"
 #include "readers/waters/protobuf/spectrum_data.h"
 #include "readers/waters/protobuf/unifi_energy.h"
 
@@ -82,8 +81,7 @@ private:
     int driftBinCount_ = 0;
     double lowestMz_ = -1.0;
     double highestMz_ = -1.0;
-    nolda::Spectrum profile_;       // reused for every MSe scan that is centroided
-    nolda::SpectrumMap centroids_;  // reused likewise
+    nolda::Spectrum profile_;  // reused for every MSe scan that is centroided
 };
 
 }  // namespace orvo
