@@ -61,7 +61,12 @@ protected:
 
     // A new conversion: the position back to 0, no thresholds and no discarded scans yet.
     void restartResults();
-    void setDiscardedFraction(double fraction) { discardedFraction_ = fraction; }
+    // The share of the counted scans that thinning left out; 0 when no scan was counted (an MRM
+    // acquisition counts none), not the 0/0 that would be reported as "nan".
+    void setDiscardedScans(int discarded, int counted)
+    {
+        discardedFraction_ = counted > 0 ? double(discarded) / double(counted) : 0.0;
+    }
 
 private:
     Settings settings_;

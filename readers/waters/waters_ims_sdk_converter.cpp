@@ -152,7 +152,7 @@ void WatersIMSDKConverter::Conversion::readFunctions()
     }
     if (nolda::ScanGroup* last = acquisition_.lastScanGroup())
         owner_.signalFilter().apply(*last);
-    owner_.setDiscardedFraction(double(discardedScans_) / double(countedScans_));
+    owner_.setDiscardedScans(discardedScans_, countedScans_);
 }
 
 void WatersIMSDKConverter::Conversion::readFunction(int function, int32_t chunkType)

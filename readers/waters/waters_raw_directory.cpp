@@ -151,7 +151,7 @@ void WatersSDKConverter::Directory::readScans()
     nolda::ScanGroup* last = readingGroup_ ? readingGroup_ : acquisition_.lastScanGroup();
     if (last)
         owner_.signalFilter().apply(*last);
-    owner_.setDiscardedFraction(double(discardedScans_) / double(countedScans_));
+    owner_.setDiscardedScans(discardedScans_, countedScans_);
 }
 
 nolda::ScanGroup& WatersSDKConverter::Directory::groupFor(int function)

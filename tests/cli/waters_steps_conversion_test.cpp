@@ -162,6 +162,8 @@ TEST_F(WatersSteps, MrmTransitionsBecomeChunksAndOneScanPerPoint)
     auto run = convert({"-m", "MRM", "-d", "Waters Triple-Quad", "run.raw"});
     ASSERT_EQ(run.status, 0) << describe(run);
     EXPECT_EQ(groupTypes(), QStringList({"1|MRM MS"}));
+    // No scan of a TOF MS function is counted, so none is discarded (rather than 0 of 0).
+    EXPECT_TRUE(run.logged("[INFO] Percent of full scans discarded equal to: 0.0")) << describe(run);
     EXPECT_EQ(
         rows("SELECT chunk_index, type, min, max FROM scan_group_chunks ORDER BY id"),
         QStringList({"1|MRM|400.5|200.100006103516", "2|MRM|400.5|250.199996948242", "3|MRM|500.5|300.299987792969"}));
