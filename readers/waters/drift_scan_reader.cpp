@@ -7,19 +7,9 @@
 #include "readers/waters/masslynx_points.h"
 #include "readers/waters/masslynx_raw_exception.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace orvo {
-
-namespace {
-
-bool byMz(const nolda::SpectrumPoint& a, const nolda::SpectrumPoint& b)
-{
-    return a.mz < b.mz;
-}
-
-}  // namespace
 
 void DriftScanReader::read(Extended::MassLynxRawScanReader& reader, const ScanRef& ref, int driftCount, bool mzFiltered,
                            nolda::ScanGroup& group)
@@ -103,11 +93,8 @@ void DriftScanReader::collectPoints(int function, int scan, int bin, bool mzFilt
 
 nolda::Spectrum DriftScanReader::binSpectrum()
 {
-    // Mass indices come in ascending order from the instrument; any other order is only put right here,
-    // since centroiding needs ascending m/z.
     nolda::Spectrum::Points& points = points_.mutablePoints();
-    if (!std::is_sorted(points.begin(), points.end(), byMz))
-        std::stable_sort(points.begin(), points.end(), byMz);
+    orderByMz(points);
     nolda::Spectrum spectrum;
     if (keepProfile_) {
         keepLastPointPerMz();

@@ -70,6 +70,7 @@ void ScanSpectrumReader::collectPoints(const ScanRef& ref, int32_t group, bool m
 
 nolda::Spectrum ScanSpectrumReader::centroids(const ScanRef& ref, int32_t group)
 {
+    orderByMz(points_.mutablePoints());
     nolda::Spectrum spectrum;
     centroidMassLynxProfile(points_, spectrum);
     if (boxes_.any()) {

@@ -72,16 +72,22 @@ TEST_F(WatersMse, ScansAreThinnedToTheScanRateExceptWhereTheDurationGivesNoRate)
 
 TEST_F(WatersMse, ProfileScansAreCentroidedUnlessProfileIsKept)
 {
-    // One Gaussian profile peak at m/z 400 whose apex is saturated.
+    // One Gaussian profile peak at m/z 400 whose apex is saturated; the second scan holds the same
+    // points out of m/z order.
     raw(R"({"functions": [{"continuum": true, "scans": [{"rt": 1.0,
       "masses": [399.95, 399.96, 399.97, 399.98, 399.99, 400.0, 400.01, 400.02, 400.03, 400.04, 400.05],
       "intensities": [0, 2, 30, 200, 700, 1000, 700, 200, 30, 2, 0],
-      "flags": [0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0]}]}]})");
+      "flags": [0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0]}, {"rt": 2.0,
+      "masses": [400.05, 399.95, 400.0, 399.96, 400.04, 399.97, 400.03, 399.98, 400.02, 399.99, 400.01],
+      "intensities": [0, 0, 1000, 2, 2, 30, 30, 200, 200, 700, 700]}]}]})");
 
     const QString saturated = "SELECT m.mz FROM ms_saturated_data x JOIN ms_specdata m ON m.id = x.ms_specdata_id";
     auto run = convert({"-m", "MSE", "run.raw"});
     ASSERT_EQ(run.status, 0) << describe(run);
+    EXPECT_EQ(run.problems(), QStringList());
     EXPECT_LT(points(1, 1).size(), 11);
+    EXPECT_FALSE(points(1, 1).isEmpty());
+    EXPECT_EQ(points(1, 2), points(1, 1));
     EXPECT_EQ(value("SELECT printf('%.4f', mz) FROM ms_specdata ORDER BY signal DESC LIMIT 1"), "400.0000");
     EXPECT_EQ(rows(saturated), QStringList({"400.0"}));
 
