@@ -2,8 +2,8 @@
 // directory: MSE and MRM WatersSDKMSeRawConverter, DDS WatersSDKDDARawConverter, MSMS
 // WatersSDKMSMSRawConverter; an ion-mobility directory is read by WatersIMSDKMSeRawConverter, in mode
 // MSE only. Each gets the run's settings with the lock mass from resolveLockMass, converts, and its own
-// filter results are logged. For a plain directory a -M digit names the analog channel holding the
-// radio trace, which the reader reads itself.
+// filter results are logged. A -M digit names the analog channel holding the radio trace, which the
+// reader reads itself.
 #include "app/application.h"
 #include "app/driver_steps.h"
 #include "app/drivers.h"
@@ -23,7 +23,8 @@ namespace {
     throw QStringLiteral("Unexpected Acquisition mode: %1").arg(nolda::modeText(mode));
 }
 
-// The settings every Waters raw reader takes; `profile` is left to the caller (not handed for MSMS).
+// The settings every Waters raw reader takes, with the analog channel of a -M digit (read the same way
+// for every input that has analog channels); `profile` is left to the caller (not handed for MSMS).
 void handCommonSettings(Application* application, const QString& inputPath, const RunSettings& settings,
                         orvo::WatersConverterBase& reader)
 {
@@ -34,17 +35,17 @@ void handCommonSettings(Application* application, const QString& inputPath, cons
         reader.setFilterMode(settings.filterMethod);
     reader.setSignalThreshold(settings.filterThreshold);
     reader.setLockMass(resolveLockMass(application, inputPath, settings), settings.lockMassTolerance);
-}
-
-// The settings of a plain directory's reader, with the analog channel of a -M digit (read the same way
-// for every input that has analog channels).
-void handRawSettings(Application* application, const QString& inputPath, const RunSettings& settings,
-                     orvo::WatersSDKConverter& reader)
-{
-    handCommonSettings(application, inputPath, settings, reader);
     const int analogChannel = thermoAnalogChannel(settings.radioMeasurement);
     if (analogChannel != -1)
         reader.setAnalogChannel(analogChannel);
+}
+
+// What the driver does around a Waters reader: a -M digit is the reader's analog channel, not a file.
+DriverSteps watersDriverSteps(const RunSettings& settings)
+{
+    DriverSteps steps;
+    steps.analogChannelInUse = thermoAnalogChannel(settings.radioMeasurement) != -1;
+    return steps;
 }
 
 // Converts with `reader`, whose settings are handed over; logs its filter results on success.
@@ -64,7 +65,7 @@ bool convertMSe(Application* application, const QString& inputPath, const RunSet
                 nolda::Acquisition& acquisition)
 {
     orvo::WatersSDKMSeRawConverter reader;
-    handRawSettings(application, inputPath, settings, reader);
+    handCommonSettings(application, inputPath, settings, reader);
     reader.setFunctionThresholds(settings.functionThresholds);
     reader.setKeepProfile(settings.profile);
     return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
@@ -78,7 +79,7 @@ bool convertDDA(Application* application, const QString& inputPath, const RunSet
                 nolda::Acquisition& acquisition)
 {
     orvo::WatersSDKDDARawConverter reader;
-    handRawSettings(application, inputPath, settings, reader);
+    handCommonSettings(application, inputPath, settings, reader);
     reader.setKeepProfile(settings.profile);
     return convertWith(application, reader, Application::ProgressKind::MassLynx, [&] {
         return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
@@ -90,7 +91,7 @@ bool convertMSMS(Application* application, const QString& inputPath, const RunSe
                  nolda::Acquisition& acquisition)
 {
     orvo::WatersSDKMSMSRawConverter reader;
-    handRawSettings(application, inputPath, settings, reader);
+    handCommonSettings(application, inputPath, settings, reader);
     return convertWith(application, reader, Application::ProgressKind::XCalibur, [&] {
         return reader.convert(inputPath, acquisition, settings.convertUV, settings.solution, settings.mode,
                               settings.acquisitionTime, nolda::Device::WatersQTof);
@@ -102,8 +103,7 @@ bool convertMSMS(Application* application, const QString& inputPath, const RunSe
 bool runWatersRawDriver(Application* application, const QString& inputPath, const QString& outputPath,
                         const RunSettings& settings)
 {
-    DriverSteps steps;
-    steps.analogChannelInUse = thermoAnalogChannel(settings.radioMeasurement) != -1;
+    const DriverSteps steps = watersDriverSteps(settings);
     return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition& acquisition) {
         switch (settings.mode) {
             case nolda::Mode::MSE:
@@ -122,7 +122,7 @@ bool runWatersRawDriver(Application* application, const QString& inputPath, cons
 bool runWatersIonMobilityDriver(Application* application, const QString& inputPath, const QString& outputPath,
                                 const RunSettings& settings)
 {
-    DriverSteps steps;
+    const DriverSteps steps = watersDriverSteps(settings);
     return runDriverSteps(application, outputPath, settings, steps, [&](nolda::Acquisition& acquisition) {
         if (settings.mode != nolda::Mode::MSE)
             throwUnexpectedMode(settings.mode);

@@ -39,6 +39,11 @@ void WatersConverterBase::setKeepProfile(bool keep)
     settings_.keepProfile = keep;
 }
 
+void WatersConverterBase::setAnalogChannel(int channel)
+{
+    settings_.analogChannel = channel;
+}
+
 std::vector<double> WatersConverterBase::thresholds() const
 {
     return signalFilter_.thresholds();

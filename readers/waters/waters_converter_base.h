@@ -4,6 +4,7 @@
 
 #include "processing/scan_group_signal_filter.h"
 #include "readers/waters/scan_rate_thinning.h"
+#include "readers/waters/waters_analog_step.h"
 
 #include <QObject>
 #include <QString>
@@ -31,6 +32,8 @@ public:
     void setLockMass(double mass, double tolerance);
     // Keep profile spectra as they are instead of centroiding them.
     void setKeepProfile(bool keep);
+    // The analog channel holding the radio trace (a -M digit); kRadioChannelsByDescription by default.
+    void setAnalogChannel(int channel);
 
     // The threshold used for each filtered scan group, in order.
     std::vector<double> thresholds() const;
@@ -55,6 +58,7 @@ protected:
         double lockMass = 0.0;
         double lockMassTolerance = 0.0;
         bool keepProfile = false;
+        int analogChannel = kRadioChannelsByDescription;
     };
     const Settings& settings() const { return settings_; }
     ScanGroupSignalFilter& signalFilter() { return signalFilter_; }

@@ -10,6 +10,7 @@
 #include "readers/waters/function_indexing.h"
 #include "readers/waters/masslynx_raw_exception.h"
 #include "readers/waters/masslynx_raw_info.h"
+#include "readers/waters/waters_analog_step.h"
 #include "readers/waters/waters_lock_mass_step.h"
 
 #include <QFile>
@@ -77,6 +78,9 @@ void WatersIMSDKConverter::Conversion::run(int32_t solution, int32_t mode, doubl
     functionCount_ = driftFileCount(path_);
     if (functionCount_ < 1)
         throw QStringLiteral("No CDT file. Not a Ion Mobility file");
+    // Analog channels are read only when one is named (a -M digit), as in a plain raw directory.
+    if (settings_.analogChannel != kRadioChannelsByDescription)
+        readRadioChannels(nativePath_, acquisition_, settings_.analogChannel);
     open();
     emit owner_.convertStarted("converting: " + path_, 2 * countScans());
     countDriftBins();

@@ -13,12 +13,13 @@ class Acquisition;
 namespace orvo {
 
 // Fills one acquisition from one ion-mobility raw directory, one scan group per function. A function is
-// counted for each "*.CDT" (or "*.cdt") drift file of the directory. In this order: any lock-mass
-// correction the acquisition carries is replaced by one for the lock mass handed over, every scan is
-// indexed (thinned to the desired scan rate), then each function is read: its drift bins become the
-// chunks of its scan group (SONAR or IM chunks), with a table of collisional cross sections per drift
-// bin, and every kept scan becomes one scan per drift bin, centroided unless profile is kept. Each scan
-// group is filtered by intensity once its scans are read.
+// counted for each "*.CDT" (or "*.cdt") drift file of the directory. In this order: the analog channel
+// named with setAnalogChannel, if any, becomes the radio trace (channels are not picked by their
+// description here); any lock-mass correction the acquisition carries is replaced by one for the lock
+// mass handed over; every scan is indexed (thinned to the desired scan rate); then each function is
+// read: its drift bins become the chunks of its scan group (SONAR or IM chunks), with a table of
+// collisional cross sections per drift bin, and every kept scan becomes one scan per drift bin,
+// centroided unless profile is kept. Each scan group is filtered by intensity once its scans are read.
 //
 // Progress: convertStarted with twice the scans of the counted functions, one step per scan indexed
 // and one per scan visited when reading.

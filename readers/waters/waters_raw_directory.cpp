@@ -89,7 +89,7 @@ void WatersSDKConverter::Directory::convert(bool firstDirectory, const DdaTimeGr
 
 void WatersSDKConverter::Directory::openAndCorrect()
 {
-    readRadioChannels(nativePath_, acquisition_, d_.analogChannel);
+    readRadioChannels(nativePath_, acquisition_, settings_.analogChannel);
     scanReader_ = std::make_unique<MassLynxRawScanReader>(nativePath_);
     info_ = std::make_unique<MassLynxRawInfo>(nativePath_);
     applyLockMassCorrection(*info_, settings_.lockMass, settings_.lockMassTolerance);

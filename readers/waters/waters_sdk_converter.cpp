@@ -22,11 +22,6 @@ void WatersSDKConverter::setFunctionThresholds(const std::map<int32_t, double>& 
     signalFilter().setGroupThresholds(thresholds);
 }
 
-void WatersSDKConverter::setAnalogChannel(int channel)
-{
-    d_->analogChannel = channel;
-}
-
 WatersSDKConverter::Request WatersSDKConverter::makeRequest(const QString& path, bool readUV, int32_t solution,
                                                             int32_t mode, double acquisitionTime, int32_t device)
 {

@@ -36,8 +36,6 @@ public:
 
     // Fixed thresholds for some scan groups, by group id (in MSe data, one group per function).
     void setFunctionThresholds(const std::map<int32_t, double>& thresholds);
-    // The analog channel holding the radio trace; by default (-1) the channels described "RAD".
-    void setAnalogChannel(int channel);
 
 protected:
     explicit WatersSDKConverter(QObject* parent);

@@ -25,8 +25,6 @@ class MassLynxRawScanReader;
 struct DdaTimeGrid;
 
 struct WatersSDKConverter::Private {
-    // Settings beyond the common ones.
-    int analogChannel = kRadioChannelsByDescription;
     ScanSpectrumReader spectra;
 
     // One conversion, over all its raw directories.

@@ -30,6 +30,15 @@ protected:
         return conversion::ventrel(QStringList{"-v", "2"} + args + QStringList{"out.db"}, dir.path());
     }
 
+    // "acquisition name|trace name|time|cpm" of every radio trace point, in stored order.
+    QStringList radioTrace() const
+    {
+        return rows(
+            "SELECT a.name, c.name, d.time, d.cpm FROM radio_acquisitions a JOIN radio_chromatograms c ON "
+            "c.radio_acquisition_id = a.id JOIN radio_chromatogram_data d ON d.radio_chromatogram_id = c.id "
+            "ORDER BY d.id");
+    }
+
     QString document() const { return dir.filePath("out.db"); }
     QStringList rows(const QString& sql) const { return testsupport::queryRows(document(), sql); }
     QString value(const QString& sql) const { return testsupport::queryValue(document(), sql); }

@@ -259,4 +259,38 @@ TEST_F(WatersIms, EachGroupIsFilteredByTheSignalThreshold)
     EXPECT_EQ(groupPoints(2), QStringList({"1|1|500.0000|101.0"}));
 }
 
+TEST_F(WatersIms, TheAnalogChannelOfADigitIsTheRadioTrace)
+{
+    raw(QString(R"({"functions": [%1],
+      "analog": [{"description": "UV 254", "times": [0.5], "values": [1]},
+                 {"description": "RAD 1", "times": [0.5, 1.0], "values": [10, 20]}]})")
+            .arg(smallDriftFunction(0.5)));
+    struct Case {
+        QStringList options;
+        QStringList trace;
+    };
+    const std::vector<Case> cases{
+        // Without a digit no channel is read, whatever its description.
+        {{}, {}},
+        {{"-M", "1"}, {"RAD 1|RAD 1|0.5|10.0", "RAD 1|RAD 1|1.0|20.0"}},
+        {{"-M", "0"}, {"UV 254|UV 254|0.5|1.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const auto run = convert(QStringList{"-m", "MSE"} + c.options + QStringList{"run.raw"});
+        ASSERT_EQ(run.status, 0) << describe(run);
+        EXPECT_EQ(run.problems(), QStringList());
+        EXPECT_EQ(radioTrace(), c.trace);
+        EXPECT_EQ(value("SELECT count(*) FROM scans"), "2");
+    }
+
+    const auto run = convert({"-m", "MSE", "-M", "5", "run.raw"});
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_EQ(run.problems(),
+              QStringList({"[ERROR] Analog channel 5 asked for as radio measurement does not exist in run.raw (number "
+                           "of channels: 2)",
+                           "[ERROR] Error during input file conversion",
+                           "[ERROR] Error during MassLynx raw directory conversion"}));
+}
+
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(WatersSteps, RadioChannelsAreTheChannelsDescribedRadOrTheOneAskedFor)
                        {"description": "RAD 3", "times": [0.5, 1.0, 1.0], "values": [40, 50, 60]}]})");
     struct Case {
         QStringList options;
-        QStringList trace;  // "acquisition name|trace name|time|cpm"
+        QStringList trace;
     };
     const std::vector<Case> cases{
         // The last "RAD" channel wins; "rad" is not one; a repeated time keeps the later value.
@@ -109,16 +109,13 @@ TEST_F(WatersSteps, RadioChannelsAreTheChannelsDescribedRadOrTheOneAskedFor)
         {{"-M", "1"}, {"RAD 1|RAD 1|0.5|10.0", "RAD 1|RAD 1|1.0|20.0"}},
         {{"-M", "2"}, {"rad 2|rad 2|0.5|30.0"}},
     };
-    const QString traceRows =
-        "SELECT a.name, c.name, d.time, d.cpm FROM radio_acquisitions a JOIN radio_chromatograms c ON "
-        "c.radio_acquisition_id = a.id JOIN radio_chromatogram_data d ON d.radio_chromatogram_id = c.id ORDER BY d.id";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const auto run = convert(QStringList{"-m", "MSE"} + c.options + QStringList{"run.raw"});
         ASSERT_EQ(run.status, 0) << describe(run);
         EXPECT_TRUE(run.logged("[INFO] Number of channels of Analog Reader:4 "));
         EXPECT_TRUE(run.logged("[INFO] Channel 2 units::rad 2 "));
-        EXPECT_EQ(rows(traceRows), c.trace);
+        EXPECT_EQ(radioTrace(), c.trace);
     }
 
     const auto run = convert({"-m", "MSE", "-M", "7", "run.raw"});
