@@ -35,6 +35,13 @@ bool isNull(sqlite3_stmt* statement, int column)
     return sqlite3_column_type(statement, column) == SQLITE_NULL;
 }
 
+// A text column as a string; NULL (which a hand-edited store may hold anywhere) reads as empty.
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? text : std::string();
+}
+
 }  // namespace
 
 ThermoStoreSource::ThermoStoreSource(const std::string& path) : path_(path)
@@ -89,17 +96,17 @@ void ThermoStoreSource::checkFormat()
     std::string version;
     int result;
     while ((result = sqlite3_step(info)) == SQLITE_ROW) {
-        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
-        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
-        if (key == "format" && value)
-            format = value;
-        else if (key == "version" && value)
-            version = value;
+        const std::string key = columnText(info, 0);
+        if (key == "format")
+            format = columnText(info, 1);
+        else if (key == "version")
+            version = columnText(info, 1);
     }
     if (result != SQLITE_DONE)
         failReading("cannot be read");
     if (format != kStoreFormat)
-        throw Exception(path_ + " is an SQLite file but not a Thermo substitute store (docs/internals/thermo-store.md)");
+        throw Exception(path_ +
+                        " is an SQLite file but not a Thermo substitute store (docs/internals/thermo-store.md)");
     if (version != std::to_string(kStoreVersion))
         throw Exception("Thermo substitute store " + path_ + " has version " + version + "; this build reads version " +
                         std::to_string(kStoreVersion) + " (rebuild it with ventrel-fixture thermo)");
@@ -125,12 +132,10 @@ void ThermoStoreSource::readFailures()
     int result;
     while ((result = sqlite3_step(failures)) == SQLITE_ROW) {
         Failure failure;
-        const char* operation = reinterpret_cast<const char*>(sqlite3_column_text(failures, 0));
-        const char* message = reinterpret_cast<const char*>(sqlite3_column_text(failures, 2));
-        failure.operation = operation ? operation : "";
+        failure.operation = columnText(failures, 0);
         if (!isNull(failures, 1))
             failure.number = sqlite3_column_int(failures, 1);
-        failure.message = message ? message : "";
+        failure.message = columnText(failures, 2);
         failures_.push_back(failure);
     }
     if (result != SQLITE_DONE)

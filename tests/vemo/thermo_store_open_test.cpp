@@ -82,6 +82,8 @@ TEST(ThermoRawBackends, DamagedStoresAreRefusedNamingTheScan)
         {"UPDATE ms_scans SET intensity = x'0000000000000000'", ": MS scan 1: 2 m/z values but 1 intensities"},
         {"UPDATE ms_scans SET mz = x'000000000000f87f0000000000005940'", ": MS scan 1: a point is not a finite number"},
         {"DELETE FROM acquisition", " is damaged: the acquisition table has no row"},
+        {"UPDATE store_info SET key = NULL WHERE key = 'format'",
+         " is an SQLite file but not a Thermo substitute store (docs/internals/thermo-store.md)"},
         {"DROP TABLE ms_scans", " cannot be read as a store of version 1: no such table: ms_scans"},
     };
     for (const Case& c : cases) {
