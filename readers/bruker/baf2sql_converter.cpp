@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace orvo {
@@ -185,7 +186,16 @@ SpectrumKind Baf2SqlConverter::Conversion::readKind(int64_t id) const
     SpectrumKind kind;
     kind.polarity = polarityOf(query.value(0));
     kind.scanMode = query.value(1).toInt();
-    kind.msLevel = query.value(3).toInt() + 1;
+    // The cache counts from 0 (MS); a negative level would be written as a huge unsigned one, and the
+    // largest ones do not fit one more.
+    const qlonglong msLevel = query.value(3).toLongLong();
+    if (msLevel < 0 || msLevel >= std::numeric_limits<int>::max())
+        throw QString(
+            "Spectrum %1 of '%2' has the MsLevel %3, which no spectrum can have (0 is MS, 1 MS/MS, 2 MS3, ...)")
+            .arg(id)
+            .arg(path_)
+            .arg(msLevel);
+    kind.msLevel = int(msLevel) + 1;
     return kind;
 }
 
@@ -283,6 +293,12 @@ void Baf2SqlConverter::Conversion::attach(std::unique_ptr<nolda::MSMSScan> scan,
 
 void Baf2SqlConverter::Conversion::convertSpectrum(int64_t id, int32_t position, double seconds)
 {
+    // An infinite time cannot be stored: refuse it here, naming the spectrum, instead of failing the export.
+    if (!std::isfinite(seconds))
+        throw QString("Spectrum %1 of '%2' has a retention time that is not a finite number (%3)")
+            .arg(id)
+            .arg(path_)
+            .arg(seconds);
     const SpectrumKind kind = readKind(id);
     state_.msLevel = kind.msLevel;
     state_.precursors.clear();

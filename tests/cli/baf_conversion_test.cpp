@@ -234,8 +234,8 @@ TEST_F(BafConversion, FailuresEndWithTheReadersMessageAndNoDocument)
          },
          {"[ERROR] Baf2SqlError:'%1/analysis.baf' is not a BAF array store of this build: BAF files written by "
           "Bruker software are read only by Bruker's baf2sql library, which this build does not include "
-          "(docs/internals/baf-store.md says how to write a readable acquisition with: ventrel-fixture baf DESCRIPTION.json "
-          "OUT.d)"}},
+          "(docs/internals/baf-store.md says how to write a readable acquisition with: ventrel-fixture baf "
+          "DESCRIPTION.json OUT.d)"}},
         {"cache without a Spectra table",
          good,
          [](const QString& d) { execSql(d + "/analysis.sqlite", "DROP TABLE Spectra"); },
@@ -256,6 +256,19 @@ TEST_F(BafConversion, FailuresEndWithTheReadersMessageAndNoDocument)
                      "UPDATE arrays SET doubles = X'0000000000005940000000000000F87F' WHERE id = 1");
          },
          {"[ERROR] Spectrum 1 of '%1' holds a peak that is not a finite number (m/z nan, intensity 2)"}},
+        {"an infinite retention time",
+         good,
+         [](const QString& d) { execSql(d + "/analysis.sqlite", "UPDATE Spectra SET Rt = 1e999"); },
+         {"[ERROR] Spectrum 1 of '%1' has a retention time that is not a finite number (inf)"}},
+        {"an MsLevel below 0",
+         good,
+         [](const QString& d) { execSql(d + "/analysis.sqlite", "UPDATE AcquisitionKeys SET MsLevel = -2"); },
+         {"[ERROR] Spectrum 1 of '%1' has the MsLevel -2, which no spectrum can have (0 is MS, 1 MS/MS, 2 MS3, ...)"}},
+        {"an MsLevel too large for the level after it",
+         good,
+         [](const QString& d) { execSql(d + "/analysis.sqlite", "UPDATE AcquisitionKeys SET MsLevel = 2147483647"); },
+         {"[ERROR] Spectrum 1 of '%1' has the MsLevel 2147483647, which no spectrum can have (0 is MS, 1 MS/MS, 2 "
+          "MS3, ...)"}},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
