@@ -3,6 +3,7 @@
 #include "platform/baf2sql/baf2sql.h"
 
 #include <QByteArray>
+#include <cstring>
 
 namespace orvo {
 
@@ -11,8 +12,10 @@ namespace {
 [[noreturn]] void throwLastError()
 {
     std::string text(baf2sql_get_last_error_string(nullptr, 0), '\0');
-    baf2sql_get_last_error_string(&text[0], static_cast<uint32_t>(text.size()));
-    text.resize(text.find('\0'));
+    if (!text.empty())
+        baf2sql_get_last_error_string(&text[0], static_cast<uint32_t>(text.size()));
+    // The text ends at its NUL; a library that answers no size leaves it empty.
+    text.resize(std::strlen(text.c_str()));
     throw baf2sql::Baf2SqlException(text);
 }
 
@@ -21,10 +24,11 @@ namespace {
 QString bafCacheFileName(const QString& bafPath)
 {
     const QByteArray baf = bafPath.toUtf8();
-    // The library answers the size it needs; ask again until the name fits.
+    // The library answers the size it needs (a first call without a buffer); ask again until the name fits.
     QByteArray name;
     for (;;) {
-        const uint32_t needed = baf2sql_get_sqlite_cache_filename(name.data(), uint32_t(name.size()), baf.constData());
+        char* buffer = name.isEmpty() ? nullptr : name.data();
+        const uint32_t needed = baf2sql_get_sqlite_cache_filename(buffer, uint32_t(name.size()), baf.constData());
         if (needed == 0)
             throwLastError();
         if (needed <= uint32_t(name.size()))
