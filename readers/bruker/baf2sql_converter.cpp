@@ -4,6 +4,7 @@
 #include "diag/log.h"
 #include "diag/progress.h"
 #include "model/acquisition.h"
+#include "model/created_scans.h"
 #include "model/energy_group_index.h"
 #include "model/enumerations.h"
 #include "model/scan.h"
@@ -12,7 +13,6 @@
 #include "model/spectrum_map.h"
 #include "processing/centroiding.h"
 #include "readers/bruker/baf_array_storage.h"
-#include "readers/bruker/baf_parent_search.h"
 #include "readers/bruker/tdf_database.h"
 
 #include <QSqlError>
@@ -85,7 +85,7 @@ struct Baf2SqlConverter::Private {
     int spectrumCount = 0;
     int extraStepCount = 0;
     int msLevel = 0;
-    BafParentSearch createdScans;
+    nolda::CreatedScans createdScans;
     nolda::ScanGroup* lowEnergyGroup = nullptr;
     // MSE mode: the groups of the spectra that are not low-energy. BAF spectra carry no collision energy,
     // so there is one, for activation CID and energy 0.
@@ -282,7 +282,7 @@ void Baf2SqlConverter::Conversion::attach(std::unique_ptr<nolda::MSMSScan> scan,
     scan->setCollisionEnergy(0.0);
     scan->setActivation(nolda::Activation::CID);
     nolda::ScanBase* parent =
-        state_.createdScans.parentOf(state_.msLevel, scan->polarity(), state_.precursors, state_.energies);
+        state_.createdScans.findParent(state_.msLevel, scan->polarity(), state_.precursors, state_.energies);
     if (parent) {
         scan->setParent(parent);
         parent->addChild(std::move(scan));

@@ -16,8 +16,8 @@ namespace orvo {
 // baf2sql keeps for the BAF file, their m/z and intensity arrays from baf2sql's array storage.
 //
 // - Every row of the cache's Spectra table, in Id order, becomes one scan whose id is its position
-//   (1, 2, 3 …): an MS scan at MS level 1, otherwise an MS/MS scan hung below the parent that
-//   findBafParent picks (or kept as an orphan in its group).
+//   (1, 2, 3 …): an MS scan at MS level 1, otherwise an MS/MS scan hung below the parent found along
+//   its precursor steps (model/created_scans.h), or kept as an orphan in its group.
 // - Line (centroid) arrays are taken when the spectrum has both; otherwise profile arrays, centroided;
 //   otherwise the scan has no points.
 // - In MSE mode spectra of ScanMode 0 go to the low-energy group, all others to one high-energy group.

@@ -4,6 +4,7 @@
 #include "diag/log.h"
 #include "diag/progress.h"
 #include "model/acquisition.h"
+#include "model/created_scans.h"
 #include "model/energy_group_index.h"
 #include "model/enumerations.h"
 #include "model/scan.h"
@@ -13,7 +14,6 @@
 #include "platform/vemo/vemo_codes.h"
 #include "platform/vemo/vemo_exceptions.h"
 #include "processing/centroiding.h"
-#include "readers/thermo/created_scans.h"
 #include "readers/thermo/thermo_codes.h"
 #include "readers/thermo/window_chunks.h"
 
@@ -58,7 +58,7 @@ struct XCaliburRawConverter::Private {
     int32_t uvMsRatio = 0;
 
     int msLevel = 0;
-    CreatedScans createdScans;
+    nolda::CreatedScans createdScans;
     nolda::ScanGroup* lowEnergyGroup = nullptr;
     nolda::EnergyGroupIndex energyGroups;
     WindowChunks windowChunks;

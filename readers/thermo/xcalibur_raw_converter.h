@@ -15,8 +15,8 @@ namespace orvo {
 // Fills an acquisition from the MS scans, UV scans and one analog channel of a Thermo raw file.
 //
 // - MS scans become MS scans; abutting MS scans of one polarity (segments of one scan range) are joined
-//   into one. MS/MS scans hang below their parent, found along their precursor chain (parent_search.h),
-//   or stay in their group as orphans.
+//   into one. MS/MS scans hang below their parent, found along their precursor chain
+//   (model/created_scans.h), or stay in their group as orphans.
 // - In MSE mode MS scans go to a low-energy group and MS/MS scans to one group per (activation, collision
 //   energy); wide-window MS/MS scans carry the index of their m/z window (window_chunks.h).
 // - Without the profile flag the library hands out centroids where it has them and profile scans are

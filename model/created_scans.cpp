@@ -1,4 +1,4 @@
-#include "readers/thermo/created_scans.h"
+#include "model/created_scans.h"
 
 #include "diag/exceptions.h"
 #include "model/scan.h"
@@ -6,14 +6,14 @@
 #include <QString>
 #include <cmath>
 
-namespace orvo {
+namespace nolda {
 
 namespace {
 
 constexpr double kPrecursorTolerance = 0.005;
 constexpr double kEnergyTolerance = 0.5;
 
-bool isMSScan(const nolda::ScanBase& scan)
+bool isMSScan(const ScanBase& scan)
 {
     return scan.massSpecPos() < 2;
 }
@@ -22,12 +22,12 @@ enum class Ancestry { Matches, Differs, BrokenChain };
 
 // Whether `candidate` (a scan one level up) and its ancestors were isolated at the chain's precursors and
 // energies, from generation level − 3 down to 0.
-Ancestry ancestryOf(const nolda::ScanBase* candidate, int level, const std::vector<double>& precursors,
+Ancestry ancestryOf(const ScanBase* candidate, int level, const std::vector<double>& precursors,
                     const std::vector<double>& energies)
 {
-    const nolda::ScanBase* ancestor = candidate;
+    const ScanBase* ancestor = candidate;
     for (int k = level - 3; k >= 0; --k) {
-        const auto* msms = dynamic_cast<const nolda::MSMSScan*>(ancestor);
+        const auto* msms = dynamic_cast<const MSMSScan*>(ancestor);
         if (!msms)
             return Ancestry::BrokenChain;
         if (!msms->parent())
@@ -48,42 +48,42 @@ void CreatedScans::clear()
     latestMSScans_.clear();
 }
 
-void CreatedScans::add(nolda::ScanBase* scan)
+void CreatedScans::add(ScanBase* scan)
 {
     if (isMSScan(*scan))
         latestMSScans_[scan->polarity()] = scans_.size();
     scans_.push_back(scan);
 }
 
-nolda::ScanBase* CreatedScans::latestMSScan(int32_t polarity) const
+ScanBase* CreatedScans::latestMSScan(int32_t polarity) const
 {
     const auto found = latestMSScans_.find(polarity);
     return found == latestMSScans_.end() ? nullptr : scans_[found->second];
 }
 
-nolda::ScanBase* CreatedScans::findParent(int level, int32_t polarity, const std::vector<double>& precursors,
-                                          const std::vector<double>& energies) const
+ScanBase* CreatedScans::findParent(int level, int32_t polarity, const std::vector<double>& precursors,
+                                   const std::vector<double>& energies) const
 {
     if (level <= 1)
         return nullptr;
     if (std::size_t(level) != precursors.size() + 1)
-        throw Abort(
+        throw orvo::Abort(
             QString("Inconsistent position and collision list: %1 %2").arg(level).arg(precursors.size()).toStdString());
     if (energies.size() != precursors.size())
-        throw Abort(QString("Inconsistent collision energy and array size: %1 %2")
-                        .arg(energies.size())
-                        .arg(precursors.size())
-                        .toStdString());
+        throw orvo::Abort(QString("Inconsistent collision energy and array size: %1 %2")
+                              .arg(energies.size())
+                              .arg(precursors.size())
+                              .toStdString());
     // Scans of level 1 are MS scans: an MS2 scan's only candidate is the newest MS scan.
     const auto latest = latestMSScans_.find(polarity);
     const std::size_t oldest = latest == latestMSScans_.end() ? 0 : latest->second + 1;
     for (std::size_t i = scans_.size(); level > 2 && i > oldest; --i) {
-        const nolda::ScanBase* scan = scans_[i - 1];
+        ScanBase* scan = scans_[i - 1];
         if (scan->polarity() != polarity || scan->massSpecPos() != level - 1)
             continue;
         switch (ancestryOf(scan, level, precursors, energies)) {
             case Ancestry::Matches:
-                return scans_[i - 1];
+                return scan;
             case Ancestry::BrokenChain:
                 return nullptr;
             case Ancestry::Differs:
@@ -93,4 +93,4 @@ nolda::ScanBase* CreatedScans::findParent(int level, int32_t polarity, const std
     return latestMSScan(polarity);
 }
 
-}  // namespace orvo
+}  // namespace nolda
