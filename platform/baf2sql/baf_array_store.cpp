@@ -1,5 +1,7 @@
 #include "platform/baf2sql/baf_array_store.h"
 
+#include "platform/little_endian_values.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -16,30 +18,6 @@ namespace {
 
 constexpr std::size_t kValueBytes = 8;
 
-bool hostIsLittleEndian()
-{
-    const uint16_t probe = 1;
-    unsigned char first = 0;
-    std::memcpy(&first, &probe, 1);
-    return first == 1;
-}
-
-// Copies `count` little-endian doubles from `blob` into `out`.
-void decodeDoubles(const void* blob, std::size_t count, double* out)
-{
-    if (count == 0)
-        return;
-    std::memcpy(out, blob, count * kValueBytes);
-    if (hostIsLittleEndian())
-        return;
-    auto* bytes = reinterpret_cast<unsigned char*>(out);
-    for (std::size_t i = 0; i < count; ++i) {
-        unsigned char* value = bytes + kValueBytes * i;
-        for (std::size_t b = 0; b < kValueBytes / 2; ++b)
-            std::swap(value[b], value[kValueBytes - 1 - b]);
-    }
-}
-
 std::string columnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -52,7 +30,8 @@ std::string notAStoreMessage(const std::string& bafPath)
 {
     return "'" + bafPath +
            "' is not a BAF array store of this build: BAF files written by Bruker software are read only by "
-           "Bruker's baf2sql library, which this build does not include (docs/internals/baf-store.md says how to write a "
+           "Bruker's baf2sql library, which this build does not include (docs/internals/baf-store.md says how to write "
+           "a "
            "readable acquisition with: ventrel-fixture baf DESCRIPTION.json OUT.d)";
 }
 
@@ -207,7 +186,7 @@ void ArrayStore::read(uint64_t id, double* out)
         sqlite3_reset(valuesStatement_);
         throw;
     }
-    decodeDoubles(blob, bytes / kValueBytes, out);
+    standin::decodeLittleEndian(blob, bytes / kValueBytes, out);
     sqlite3_reset(valuesStatement_);
 }
 

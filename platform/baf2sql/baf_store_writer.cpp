@@ -1,5 +1,7 @@
 #include "platform/baf2sql/baf_store_writer.h"
 
+#include "platform/little_endian_values.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -13,14 +15,6 @@ namespace baf2sql {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool hostIsLittleEndian()
-{
-    const uint16_t probe = 1;
-    unsigned char first = 0;
-    std::memcpy(&first, &probe, 1);
-    return first == 1;
-}
 
 void bindOptionalId(sqlite3_stmt* statement, int index, const std::optional<uint64_t>& id)
 {
@@ -134,19 +128,12 @@ uint64_t StoreWriter::addArray(const double* values, std::size_t count)
 {
     const uint64_t id = nextArrayId_++;
     sqlite3_bind_int64(arrayInsert_, 1, static_cast<sqlite3_int64>(id));
-    if (hostIsLittleEndian() && count > 0) {
+    if (standin::hostIsLittleEndian() && count > 0) {
         sqlite3_bind_blob64(arrayInsert_, 2, values, count * sizeof(double), SQLITE_STATIC);
     } else {
         // The store keeps little-endian values; an empty array is an empty BLOB, not NULL.
-        std::vector<unsigned char> bytes(count * sizeof(double));
-        for (std::size_t i = 0; i < count; ++i) {
-            uint64_t bits = 0;
-            std::memcpy(&bits, &values[i], sizeof bits);
-            for (std::size_t b = 0; b < sizeof bits; ++b)
-                bytes[i * sizeof bits + b] = static_cast<unsigned char>(bits >> (8 * b));
-        }
-        sqlite3_bind_blob64(arrayInsert_, 2, bytes.empty() ? "" : static_cast<const void*>(bytes.data()), bytes.size(),
-                            SQLITE_TRANSIENT);
+        standin::encodeLittleEndian(values, count, bytes_);
+        sqlite3_bind_blob64(arrayInsert_, 2, bytes_.data(), bytes_.size(), SQLITE_STATIC);
     }
     step(arrays_, arrayInsert_);
     return id;

@@ -80,6 +80,7 @@ private:
     sqlite3_stmt* stepInsert_ = nullptr;
     sqlite3_stmt* failureInsert_ = nullptr;
     uint64_t nextArrayId_ = 1;
+    std::string bytes_;  // an array's store bytes, reused from array to array
     std::map<std::tuple<int, int, int, int>, int64_t> keyIds_;
     std::set<int64_t> spectrumIds_;
     bool finished_ = false;

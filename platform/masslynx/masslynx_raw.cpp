@@ -3,7 +3,7 @@
 // whose message getErrorMessage (or getProcessorMessage) gives back.
 #include "platform/masslynx/masslynx_raw.h"
 
-#include "platform/masslynx/masslynx_blob.h"
+#include "platform/little_endian_values.h"
 #include "platform/masslynx/masslynx_store.h"
 
 #include <algorithm>
@@ -174,7 +174,7 @@ Owned<T> decode(const Blob& blob, std::size_t count)
 {
     Owned<T> values = allocate<T>(count);
     if (count > 0)
-        masslynx::decodeLittleEndian(blob.data, count, values.get());
+        standin::decodeLittleEndian(blob.data, count, values.get());
     return values;
 }
 

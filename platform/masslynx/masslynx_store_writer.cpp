@@ -1,6 +1,6 @@
 #include "platform/masslynx/masslynx_store_writer.h"
 
-#include "platform/masslynx/masslynx_blob.h"
+#include "platform/little_endian_values.h"
 #include "platform/masslynx/masslynx_raw.h"
 #include "platform/masslynx/masslynx_store_schema.h"
 
@@ -188,7 +188,7 @@ void StoreWriter::bindArray(sqlite3_stmt* statement, int index, const std::optio
         const void* data = values->size ? static_cast<const void*>(values->data) : &empty;
         sqlite3_bind_blob64(statement, index, data, values->size, SQLITE_TRANSIENT);
     } else {
-        blob_ = encodeLittleEndian(values->data, values->size);
+        standin::encodeLittleEndian(values->data, values->size, blob_);
         sqlite3_bind_blob64(statement, index, blob_.empty() ? &empty : blob_.data(), blob_.size(), SQLITE_TRANSIENT);
     }
 }

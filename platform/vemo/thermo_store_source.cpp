@@ -1,7 +1,7 @@
 #include "platform/vemo/thermo_store_source.h"
 
+#include "platform/little_endian_values.h"
 #include "platform/vemo/thermo_store_schema.h"
-#include "platform/vemo/vemo_blob.h"
 #include "platform/vemo/vemo_codes.h"
 #include "platform/vemo/vemo_exceptions.h"
 
@@ -157,7 +157,9 @@ void ThermoStoreSource::readArray(sqlite3_stmt* statement, int column, std::vect
     const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
     if (bytes % 8 != 0)
         failContent(what + " is not an array of float64 values (" + std::to_string(bytes) + " bytes)");
-    decodeDoubles(blob, bytes, out);
+    // Arrays are BLOBs of little-endian float64 values.
+    out.resize(bytes / 8);
+    standin::decodeLittleEndian(blob, out.size(), out.data());
 }
 
 bool ThermoStoreSource::readMSScan(int number, bool centroiding, MSScanRecord& scan)

@@ -1,7 +1,7 @@
 #include "platform/vemo/thermo_store_writer.h"
 
+#include "platform/little_endian_values.h"
 #include "platform/vemo/thermo_store_schema.h"
-#include "platform/vemo/vemo_blob.h"
 #include "platform/vemo/vemo_codes.h"
 
 #include <sqlite3.h>
@@ -103,7 +103,7 @@ void ThermoStoreWriter::run(sqlite3_stmt* statement, const char* what)
 
 void ThermoStoreWriter::bindArray(sqlite3_stmt* statement, int index, const std::vector<double>& values)
 {
-    encodeDoubles(values.data(), values.size(), blob_);
+    standin::encodeLittleEndian(values.data(), values.size(), blob_);
     sqlite3_bind_blob64(statement, index, blob_.data(), blob_.size(), SQLITE_TRANSIENT);
 }
 
