@@ -205,21 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BafReader, ACacheThatBreaksWhileItIsReadFailsInsteadOfEndingEarly)
 {
     writeAcquisition(path, std::vector<Spectrum>(3000));
-    // Overwrite the cell contents of the Spectra leaf page two thirds along the table, leaving its page
-    // header: the spectra still count, but the walk over them stops at that page with "malformed". The
-    // page is looked up (dbstat): the file's layout moves with the store writer, and a page of another
-    // table breaks another query.
-    const QString cachePath = path + "/analysis.sqlite";
-    const QStringList leaves = testsupport::queryRows(
-        cachePath, "SELECT pageno FROM dbstat WHERE name = 'Spectra' AND pagetype = 'leaf' ORDER BY pageno");
-    ASSERT_GT(leaves.size(), 3);
-    QFile cache(cachePath);
-    ASSERT_TRUE(cache.open(QIODevice::ReadWrite));
-    const qint64 pageSize = testsupport::queryValue(cachePath, "PRAGMA page_size").toLongLong();
-    const qint64 page = leaves[leaves.size() * 2 / 3].toLongLong() - 1;  // dbstat counts pages from 1
-    ASSERT_TRUE(cache.seek(page * pageSize + pageSize / 2));
-    ASSERT_EQ(cache.write(QByteArray(pageSize / 2, '\xff')), pageSize / 2);
-    cache.close();
+    // Spectra becomes a view whose Rt of spectrum 2000 onwards raises an error when it is read ("integer
+    // overflow"): the spectra still count, but the walk over them breaks at the 2000th row. (A cache
+    // damaged on disk does not do this reliably: SQLite may hand out rows of a damaged page as garbage.)
+    execSql(path + "/analysis.sqlite",
+            "ALTER TABLE Spectra RENAME TO SpectrumRows; "
+            "CREATE VIEW Spectra AS SELECT Id, CASE WHEN Id < 2000 THEN Rt ELSE abs(-9223372036854775807 - 1) END "
+            "AS Rt, AcquisitionKey, ProfileMzId, ProfileIntensityId, LineMzId, LineIntensityId FROM SpectrumRows");
 
     nolda::Acquisition acquisition;
     orvo::Baf2SqlConverter reader;
@@ -227,9 +219,7 @@ TEST_F(BafReader, ACacheThatBreaksWhileItIsReadFailsInsteadOfEndingEarly)
     EXPECT_FALSE(reader.convert(path, acquisition, false, 0, nolda::Mode::DDS, 0.0));
     EXPECT_EQ(log.errors(), QStringList{"unable to select spectra data"});
     EXPECT_EQ(log.infos().value(1), "Query text: SELECT Id, Rt FROM Spectra ORDER BY Id");
-    const std::size_t kept = topLevelScans(acquisition).size();
-    EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, 3000u);
+    EXPECT_EQ(topLevelScans(acquisition).size(), 1999u);
     expectInputsReleased();
 }
 
