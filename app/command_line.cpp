@@ -1,12 +1,14 @@
 #include "app/command_line.h"
 
 #include "app/c_numbers.h"
+#include "app/conversion_checks.h"
 #include "app/logger.h"
 #include "app/option_arguments.h"
 #include "app/option_parser.h"
 #include "app/token_masking.h"
 #include "app/usage_text.h"
 #include "diag/log.h"
+#include "document/output_target.h"
 #include "model/enumerations.h"
 #include "model/exceptions.h"
 
@@ -84,9 +86,10 @@ bool applyOption(int option, const OptionParser& parser, CommandLine& commandLin
             logger.setVerbosityLevel(leadingInt(argument));
             return true;
         case 'l':
-            logger.startFileLogging(argument);
             commandLine.logFilePath = argument;
             commandLine.logFileGiven = true;
+            commandLine.verbosityAtLogFile = logger.verbosityLevel();
+            commandLine.quietAtLogFile = logger.isQuiet();
             return true;
         case 'h':
             for (const QString& line : usageLines(commandName))
@@ -129,6 +132,63 @@ bool applyOption(int option, const OptionParser& parser, CommandLine& commandLin
     }
 }
 
+// Takes the input path (or the merge list), then the output path, from `arguments` starting at
+// `next`. Returns what is wrong with them, in the order a user would fix it.
+QStringList takePositionalArguments(const QStringList& arguments, int next, CommandLine& commandLine)
+{
+    QStringList problems;
+    if (next < arguments.size()) {
+        commandLine.inputPath = arguments[next++];
+        if (commandLine.inputPath == QLatin1String(kMergeKeyword)) {
+            // Every further argument but the last is a document to merge; the last is the output.
+            while (next < arguments.size() - 1)
+                commandLine.mergeList << arguments[next++];
+        }
+    } else {
+        problems << QStringLiteral("Missing input file argument");
+    }
+    if (next < arguments.size())
+        commandLine.outputPath = arguments[next++];
+    // A third path is a mistake (a forgotten -M, an option after the paths, two inputs): guessing which
+    // path is the output could write over an input.
+    if (next < arguments.size())
+        problems << QStringLiteral("Unexpected argument after the output file: '%1'").arg(arguments[next]);
+    return problems;
+}
+
+// The log file may not be written over an input or into an input directory, nor be the output: the
+// log would destroy the input before it was read, or the output would replace the log (or be damaged
+// by it). Returns the refusal, or an empty text.
+QString logFileConflict(const CommandLine& commandLine)
+{
+    const QString logFile = Logger::logFileName(commandLine.logFilePath);
+    const bool merging = commandLine.inputPath == QLatin1String(kMergeKeyword);
+    try {
+        checkWriteSparesInputs(
+            QStringLiteral("log file"), logFile,
+            merging ? commandLine.mergeList : conversionInputs(commandLine.inputPath, commandLine.settings));
+    } catch (const QString& refusal) {
+        return refusal;
+    }
+    if (!commandLine.outputPath.isEmpty() &&
+        orvo::resolveOutputTarget(logFile) == orvo::resolveOutputTarget(commandLine.outputPath))
+        return QStringLiteral("The log file '%1' is the output file too; choose another log file").arg(logFile);
+    return QString();
+}
+
+// Opens the log file with the console settings that were in force when -l was given, so that -v and
+// -q act on its first message in command-line order.
+void startFileLogging(const CommandLine& commandLine, Logger& logger)
+{
+    const int32_t verbosity = logger.verbosityLevel();
+    const bool quiet = logger.isQuiet();
+    logger.setVerbosityLevel(commandLine.verbosityAtLogFile);
+    logger.setQuietMode(commandLine.quietAtLogFile);
+    logger.startFileLogging(commandLine.logFilePath);
+    logger.setVerbosityLevel(verbosity);
+    logger.setQuietMode(quiet);
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, Logger& logger, Console& console, QChar separator)
@@ -150,28 +210,26 @@ CommandLine parseCommandLine(const QStringList& arguments, Logger& logger, Conso
         error = true;
     }
 
-    console.printOut(versionLine());
-    for (const QString& line : commandLineEcho(withUnifiTokenMasked(arguments)))
-        console.printOut(line);
-
-    int next = parser.index();
-    if (next < arguments.size()) {
-        commandLine.inputPath = arguments[next++];
-        if (commandLine.inputPath == QLatin1String(kMergeKeyword)) {
-            // Every further argument but the last is a document to merge; the last is the output.
-            while (next < arguments.size() - 1)
-                commandLine.mergeList << arguments[next++];
-        }
-    } else {
-        console.printErr(QStringLiteral("Missing input file argument"));
-    }
-    if (next < arguments.size())
-        commandLine.outputPath = arguments[next];
-
+    QStringList problems = takePositionalArguments(arguments, parser.index(), commandLine);
     commandLine.outputPath = normalisePath(commandLine.outputPath, separator);
     commandLine.inputPath = normalisePath(commandLine.inputPath, separator);
 
-    if (error || commandLine.inputPath.isEmpty()) {
+    // The log file opens before the version line, as it would have at -l, unless the run stops here.
+    const bool runGoesOn = !error && problems.isEmpty() && !commandLine.inputPath.isEmpty();
+    if (runGoesOn && commandLine.logFileGiven) {
+        const QString conflict = logFileConflict(commandLine);
+        if (conflict.isEmpty())
+            startFileLogging(commandLine, logger);
+        else
+            problems << conflict;
+    }
+
+    console.printOut(versionLine());
+    for (const QString& line : commandLineEcho(withUnifiTokenMasked(arguments)))
+        console.printOut(line);
+    for (const QString& problem : problems)
+        console.printErr(problem);
+    if (error || !problems.isEmpty() || commandLine.inputPath.isEmpty()) {
         console.printErr(QStringLiteral("Try '") + commandName + QStringLiteral(" -h' for more information."));
         commandLine.exitStatus = 1;
     }

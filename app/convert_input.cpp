@@ -97,10 +97,15 @@ void dispatchInput(Application* application, const QString& inputPath, const QSt
                    const RunSettings& commandLineSettings, const QStringList& mergeList)
 {
     RunSettings settings = workingSettings(commandLineSettings);
-    if (inputPath == kMergeKeyword)
+    if (inputPath == kMergeKeyword) {
+        checkDocumentOutput(outputPath);
         return mergeDocuments(mergeList, outputPath);
+    }
 
     checkOutputIsNotAnInput(outputPath, inputPath, settings);
+    // The text dump keeps its own rules: it always writes to the path, which may be a device.
+    if (settings.outputFormat == RunSettings::SQLiteOutput)
+        checkDocumentOutput(outputPath);
     checkRadioMeasurement(settings.radioMeasurement);
     loadBoundingBoxFile(settings);
 

@@ -68,13 +68,18 @@ void Logger::setQuietMode(bool quiet)
     quiet_ = quiet;
 }
 
+QString Logger::logFileName(const QString& path)
+{
+    // Only the file-name part counts: "dir.d/run" has no suffix of its own.
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QStringLiteral(".log");
+}
+
 void Logger::startFileLogging(const QString& path)
 {
-    QString fileName = path;
+    const QString fileName = logFileName(path);
     if (!fileName.isEmpty()) {
-        // Only the file-name part counts: "dir.d/run" has no suffix of its own.
-        if (QFileInfo(fileName).suffix().isEmpty())
-            fileName += QStringLiteral(".log");
         if (fileLogger_->open(fileName)) {
             // Dispatched with the file already open, so this is the file's first line.
             orvo::log(kelt::log::INFO, QStringLiteral("Writing log to file '%1'").arg(fileName));

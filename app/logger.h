@@ -26,6 +26,9 @@ public:
     // Ends the run's logging: stops file logging when a file is open, then detaches from the registry.
     void shutdown();
 
+    // The file that startFileLogging(path) writes: ".log" is added when the file name has no suffix.
+    static QString logFileName(const QString& path);
+
     int32_t verbosityLevel() const { return verbosity_; }
     bool isQuiet() const { return quiet_; }
     bool isFileLogging() const;

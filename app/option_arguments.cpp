@@ -42,7 +42,9 @@ bool parseFunctionNumber(const QString& text, int32_t& number)
 
 bool readCustomInfoFile(const QString& argument, RunSettings& settings, Console& console)
 {
-    QFile file(argument.mid(kJsonFilePrefix.size()));
+    const QString path = argument.mid(kJsonFilePrefix.size());
+    settings.customInfoFiles << path;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         console.printErr(QStringLiteral("unable to open json file: ") + argument);
         return false;

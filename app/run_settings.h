@@ -6,6 +6,7 @@
 
 #include <QMultiMap>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -46,6 +47,7 @@ struct RunSettings {
     std::vector<int32_t> lockMassFunctions{3};
     // Keys ascending; among equal keys the value added last comes first (QMultiMap::insert order).
     QMultiMap<QString, QString> customInfo;
+    QStringList customInfoFiles;  // the JSON files read for -i ("jsonfile:"), kept for the path checks
     QString unifiToken;
     QString unifiId;
     QString unifiUrl = defaultUnifiUrl();

@@ -1,14 +1,15 @@
 #include "document/document_database.h"
 
 #include "diag/log.h"
+#include "document/document_copy.h"
 #include "document/document_schema.h"
+#include "document/output_target.h"
+#include "document/replacement_guard.h"
 #include "document/sql_text.h"
 #include "model/acquisition.h"
 #include "model/enumerations.h"
 
 #include <sqlite3.h>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -28,6 +29,13 @@ const char* const bulkStatementTexts[] = {
     "INSERT INTO mrm_transition(mz_precursor, mz_product,acquisition_id) VALUES(?,?,?);",
 };
 
+// SQLite's busy and locked states (extended codes included): another process holds the document.
+bool isBusy(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 QString number(uint32_t value)
 {
     return QString::number(value);
@@ -46,7 +54,7 @@ DocumentDatabase::DocumentDatabase(const QString& connectionName)
 
 DocumentDatabase::~DocumentDatabase()
 {
-    close();
+    discard();
     database_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
 }
@@ -62,58 +70,169 @@ bool DocumentDatabase::failOpen(const QString& reason)
     return false;
 }
 
+bool DocumentDatabase::abandonOpen(const QString& reason)
+{
+    discard();
+    return failOpen(busy_ ? documentInUseText(fileName_) : reason);
+}
+
 bool DocumentDatabase::open(const QString& path, bool createNew)
+{
+    QString target;
+    if (!resolveTarget(path, target))
+        return false;
+    const OutputTargetKind existing = inspectOutputTarget(target);
+    if (!createNew && existing != OutputTargetKind::Missing && existing != OutputTargetKind::EmptyFile)
+        return connectTo(target, Access::Append);
+    return stageNewFile(target) && connectTo(staged_.path(), Access::NewDocument) && createSchema();
+}
+
+DocumentDatabase::CopyOutcome DocumentDatabase::openCopy(const QString& source, const QString& path)
+{
+    QString target;
+    if (!resolveTarget(path, target) || !stageNewFile(target))
+        return CopyOutcome::OpenFailed;
+    QString error;
+    if (!copyDocument(source, staged_.descriptor(), busyTimeoutMs, error)) {
+        log(kelt::log::ERROR, QStringLiteral("Couldn't copy %1. Error: %2").arg(source, error));
+        staged_.discard();
+        return CopyOutcome::CopyFailed;
+    }
+    return connectTo(staged_.path(), Access::NewDocument) ? CopyOutcome::Opened : CopyOutcome::OpenFailed;
+}
+
+bool DocumentDatabase::openForReading(const QString& path)
 {
     if (database_.isOpen())
         return failOpen(QStringLiteral("Unable to open a new file. Document database is already open"));
-
-    const QFileInfo info(path);
-    const bool existed = info.exists();
-    const qint64 size = existed ? info.size() : 0;
-    if (createNew && existed && !QFile::remove(path))
-        return failOpen(QStringLiteral("Unable to remove file: ") + path);
-
     fileName_ = path;
-    database_.setDatabaseName(path);
+    return connectTo(path, Access::Read);
+}
+
+bool DocumentDatabase::resolveTarget(const QString& path, QString& target)
+{
+    if (database_.isOpen())
+        return failOpen(QStringLiteral("Unable to open a new file. Document database is already open"));
+    fileName_ = path;
+    busy_ = false;
+    target = resolveOutputTarget(path);
+    const OutputTargetKind existing = inspectOutputTarget(target);
+    if (existing == OutputTargetKind::Directory || existing == OutputTargetKind::Special)
+        return failOpen(
+            QStringLiteral("Unable to replace '%1': it is %2").arg(path, describeOutputTargetKind(existing)));
+    return true;
+}
+
+bool DocumentDatabase::stageNewFile(const QString& target)
+{
+    if (staged_.create(target))
+        return true;
+    log(kelt::log::ERROR,
+        QStringLiteral("Couldn't open database file %1. Error: %2").arg(fileName_, staged_.errorText()));
+    return failOpen(QStringLiteral("Unable to open database file"));
+}
+
+bool DocumentDatabase::connectTo(const QString& file, Access access)
+{
+    database_.setDatabaseName(file);
     if (!database_.open()) {
         log(kelt::log::ERROR,
-            QStringLiteral("Couldn't open database file %1. Error: %2").arg(path, database_.lastError().text()));
-        return failOpen(QStringLiteral("Unable to open database file"));
+            QStringLiteral("Couldn't open database file %1. Error: %2").arg(fileName_, database_.lastError().text()));
+        return abandonOpen(QStringLiteral("Unable to open database file"));
     }
+    access_ = access;
+    // SQLite opens by name: make sure the name still led to the file created for this document.
+    if (access == Access::NewDocument && !staged_.isUntouched())
+        return abandonOpen(
+            QStringLiteral("The temporary file '%1' was replaced by another program").arg(staged_.path()));
+    sqlite3_busy_timeout(nativeConnection(), busyTimeoutMs);
+    if (!applySettings())
+        return abandonOpen(QStringLiteral("Unable to initialize SQLite options"));
+    if (!beginTransaction())
+        return abandonOpen(QStringLiteral("Unable to begin transaction"));
+    return true;
+}
 
+bool DocumentDatabase::applySettings()
+{
+    QStringList pragmas{QStringLiteral("PRAGMA cache_size=20000")};
+    if (access_ == Access::NewDocument)
+        pragmas << QStringLiteral("PRAGMA synchronous=OFF") << QStringLiteral("PRAGMA journal_mode=OFF");
+    else if (access_ == Access::Append)
+        pragmas << QStringLiteral("PRAGMA synchronous=OFF") << QStringLiteral("PRAGMA journal_mode=DELETE");
     QSqlQuery query(database_);
-    for (const char* pragma : {"PRAGMA cache_size=20000", "PRAGMA synchronous=OFF", "PRAGMA journal_mode=OFF"}) {
-        if (!query.exec(QString::fromLatin1(pragma))) {
+    for (const QString& pragma : pragmas) {
+        if (!query.exec(pragma)) {
+            busy_ = isBusy(query.lastError());
             reportQueryError(query);
-            return failOpen(QStringLiteral("Unable to initialize SQLite options"));
+            return false;
         }
     }
-    query.finish();
-
-    if (!beginTransaction())
-        return failOpen(QStringLiteral("Unable to begin transaction"));
-
-    if ((!existed || size == 0 || createNew) && !createDocumentSchema(database_))
-        return failOpen(QStringLiteral("Unable to initialize the database schema"));
     return true;
+}
+
+bool DocumentDatabase::createSchema()
+{
+    return createDocumentSchema(database_) || abandonOpen(QStringLiteral("Unable to initialize the database schema"));
 }
 
 bool DocumentDatabase::close()
 {
+    if (!database_.isOpen())
+        return true;
+    finalizeStatements();
+    bool kept = !inTransaction_ || commit();
+    if (inTransaction_)
+        rollback();
+    database_.close();
+    if (access_ == Access::NewDocument)
+        kept = kept && publish();
+    staged_.discard();
+    access_ = Access::Closed;
+    return kept;
+}
+
+bool DocumentDatabase::publish()
+{
+    ReplacementGuard guard;
+    if (!guard.acquire(staged_.target(), busyTimeoutMs)) {
+        log(kelt::log::ERROR, guard.errorText());
+        return false;
+    }
+    if (!staged_.publish()) {
+        log(kelt::log::ERROR, QStringLiteral("Couldn't put the new document in place of %1. Error: %2")
+                                  .arg(fileName_, staged_.errorText()));
+        return false;
+    }
+    return true;
+}
+
+void DocumentDatabase::discard()
+{
+    finalizeStatements();
+    if (inTransaction_)
+        rollback();
+    if (database_.isOpen())
+        database_.close();
+    staged_.discard();
+    access_ = Access::Closed;
+}
+
+void DocumentDatabase::finalizeStatements()
+{
     // Statements must be gone before SQLite lets the connection close.
     for (NativeStatement& statement : bulk_)
         statement.finalize();
-    const bool committed = !inTransaction_ || commit();
-    if (database_.isOpen())
-        database_.close();
-    return committed;
 }
 
 bool DocumentDatabase::beginTransaction()
 {
-    if (!database_.transaction()) {
-        log(kelt::log::ERROR,
-            QStringLiteral("Couldn't start DB transaction. Error: %1").arg(database_.lastError().text()));
+    // A writer takes the write lock at once: a second writer is told the document is in use when it
+    // opens it, not after it has written half its rows.
+    QSqlQuery query(database_);
+    if (!query.exec(access_ == Access::Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
+        busy_ = isBusy(query.lastError());
+        log(kelt::log::ERROR, QStringLiteral("Couldn't start DB transaction. Error: %1").arg(query.lastError().text()));
         return false;
     }
     inTransaction_ = true;
@@ -126,9 +245,17 @@ bool DocumentDatabase::commit()
     if (!database_.commit()) {
         log(kelt::log::ERROR,
             QStringLiteral("Couldn't commit DB transaction. Error: %1").arg(database_.lastError().text()));
+        // A commit refused for a lock leaves the transaction open; it is rolled back by close().
+        inTransaction_ = sqlite3_get_autocommit(nativeConnection()) == 0;
         return false;
     }
     return true;
+}
+
+void DocumentDatabase::rollback()
+{
+    inTransaction_ = false;
+    database_.rollback();
 }
 
 bool DocumentDatabase::execute(const QString& statement, uint32_t* rowId)

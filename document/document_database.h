@@ -1,22 +1,30 @@
 // An open LC/MS document and one insert operation per kind of row.
 //
 // Design rules:
-//  1. A document is opened with fixed SQLite settings (large page cache, no synchronous writes, no
-//     rollback journal) and everything written until it is closed is ONE transaction.
-//  2. Closing commits, and closing happens on every exit path of the owner (the destructor closes),
-//     so rows written before a failure stay in the file. Nothing is ever rolled back.
-//  3. One-off rows (acquisition, metadata, groups, scans, MS/MS data) are single statements whose
+//  1. Everything written between opening and closing is ONE transaction, and only a successful
+//     close() keeps it: a document handle dropped without it (a failure, an exception) leaves the
+//     file at the path exactly as it was before the document was opened.
+//  2. A new document is written aside under a temporary name in the target's directory with the fast
+//     settings (large page cache, no synchronous writes, no rollback journal: nobody can see the file
+//     yet) and renamed over the path by close(), after it was flushed to disk. Readers see the old
+//     file or the complete new one; a run stopped at any moment leaves the old file untouched.
+//  3. An existing document is appended to under a rollback journal: a process killed in the middle
+//     leaves a hot journal that SQLite plays back at the next open, so the document is as it was
+//     before the append. The write lock is taken when the document is opened; a document another
+//     process writes is reported as in use after a short wait.
+//  4. One-off rows (acquisition, metadata, groups, scans, MS/MS data) are single statements whose
 //     text carries the values in fixed number forms; bulk rows (spectrum, UV and trace points,
 //     chunk entries, MRM transitions) go through prepared statements on the native SQLite
 //     connection behind Qt's, bound and stepped once per row. Those statements are prepared on
 //     first use and kept until the document is closed.
-//  4. Every insert operation reports the statement that failed (reportQueryError) and returns
+//  5. Every insert operation reports the statement that failed (reportQueryError) and returns
 //     false at once; an enumeration value without a text form throws nolda::Abort before its
 //     statement is built.
-//  5. Row ids handed back are SQLite row ids as unsigned 32-bit numbers.
+//  6. Row ids handed back are SQLite row ids as unsigned 32-bit numbers.
 #pragma once
 
 #include "document/native_statement.h"
+#include "document/staged_file.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -42,16 +50,28 @@ class DocumentDatabase {
 public:
     // Registers a "QSQLITE" connection under `connectionName` (replacing one of the same name).
     explicit DocumentDatabase(const QString& connectionName);
-    // Closes (commits) and unregisters the connection.
+    // Drops whatever was not closed (rule 1) and unregisters the connection.
     ~DocumentDatabase();
     Q_DISABLE_COPY(DocumentDatabase)
 
-    // Opens `path`, deleting an existing file first when `createNew` is set; a new, empty or
-    // recreated file gets the schema and version stamp. Failures are logged at CRITICAL level.
+    // Opens `path` for writing. With `createNew`, or when there is no file or an empty one at `path`,
+    // a new document with the schema and version stamp is started (rule 2); otherwise the existing
+    // document is appended to (rule 3). Symbolic links are followed: the file they lead to is
+    // replaced, never the link. Failures are logged at CRITICAL level.
     bool open(const QString& path, bool createNew);
-    // Commits and closes; safe to call more than once. False when the commit failed (logged), in
-    // which case the rows written since `open` may not be in the file.
+    // Starts a new document at `path` that begins as an exact copy of the document `source` (rule 2).
+    enum class CopyOutcome { Opened, CopyFailed, OpenFailed };
+    CopyOutcome openCopy(const QString& source, const QString& path);
+    // Opens the existing document `path` to read it, in one read transaction: nothing is created or
+    // changed, and writers of the document wait until it is closed.
+    bool openForReading(const QString& path);
+    // Commits and closes; a new document is then put in place of its path. Safe to call more than
+    // once. False when the commit or the replacement failed (logged); the path then holds what it held
+    // before the document was opened.
     bool close();
+
+    // How long opening (and replacing) waits for another process that writes the same document.
+    static constexpr int busyTimeoutMs = 3000;
 
     bool beginTransaction();
     bool commit();
@@ -116,7 +136,23 @@ private:
         BulkStatementCount
     };
 
+    enum class Access { Closed, NewDocument, Append, Read };
+
     bool failOpen(const QString& reason);
+    // Rolls back, closes and removes an unfinished new file, then fails the opening with `reason`.
+    bool abandonOpen(const QString& reason);
+    // The file `path` leads to, refusing what cannot be replaced by a document.
+    bool resolveTarget(const QString& path, QString& target);
+    bool stageNewFile(const QString& target);
+    bool connectTo(const QString& file, Access access);
+    bool applySettings();
+    bool createSchema();
+    // Puts the closed new document in place of its target.
+    bool publish();
+    void rollback();
+    void finalizeStatements();
+    // Rule 1: nothing of an unclosed document reaches the path.
+    void discard();
     // Runs a one-off statement; on success `rowId` (when given) receives the new row id.
     bool execute(const QString& statement, uint32_t* rowId = nullptr);
     // The prepared bulk statement, compiled on first use; null (reported) when it cannot be.
@@ -131,6 +167,10 @@ private:
     int pageCacheBudget_ = defaultPageCacheBudget;
     QSqlDatabase database_;
     bool inTransaction_ = false;
+    Access access_ = Access::Closed;
+    // The last failed statement found the document locked by another process.
+    bool busy_ = false;
+    StagedFile staged_;
     std::array<NativeStatement, BulkStatementCount> bulk_;
 };
 

@@ -5,10 +5,11 @@
 //     input row's own id becomes id + offset of its table, and each id it refers to becomes that id
 //     + offset of the referenced table, so every reference resolves in the output. 0 as "no parent"
 //     stays 0. Ids are signed 32-bit; an id that would not fit stops the merge (no wrap-around).
-//  3. The output is one transaction from open to close and is committed on every way out (also
-//     after a failure), so it holds the first input plus everything merged before the failure.
-//  4. Inputs are never written to: the output may not be one of them, and an input that does not
-//     exist is an error instead of being created empty.
+//  3. The output is a new document: written aside (starting as an exact copy of the first input) and
+//     put in place only when every input was merged, so a failed or stopped merge leaves the output
+//     path as it was.
+//  4. Inputs are never written to: the output may not be one of them, an input that does not exist is
+//     an error instead of being created empty, and each is read in one read transaction.
 #include "document/sql_merger.h"
 
 #include "diag/log.h"
@@ -38,7 +39,7 @@ public:
     // Largest id per table in the output before the current input; absent tables count as 0.
     QMap<QString, qint64> keyOffsets;
 
-    bool copyFirstInput(const QString& input, const QString& output);
+    bool openCopyOfFirstInput(DocumentDatabase& out, const QString& input, const QString& output);
     bool mergeInput(DocumentDatabase& out, const QString& input, const QString& output);
     bool checkVersions(DocumentDatabase& in, DocumentDatabase& out, const QString& input, const QString& output);
     bool fillKeyOffsets(DocumentDatabase& out);
@@ -99,47 +100,40 @@ bool SQLMerger::mergeDocuments(const QStringList& inputs, const QString& output)
         logError(QStringLiteral("Unable to copy first file"));
         return false;
     }
-    // Copying the first input replaces the output: were the output an input, it would be gone first.
+    // The merged document replaces the file at the output path: were that an input, it would be lost.
     if (outputIsAnInput(inputs, output)) {
         logError(QStringLiteral("The output document '%1' is also an input of the merge; choose another output file")
                      .arg(output));
         return false;
     }
-    if (!d->copyFirstInput(inputs.first(), output)) {
-        logError(QStringLiteral("Unable to copy first file"));
-        return false;
-    }
-
     DocumentDatabase out(QStringLiteral("lcms/db_document_out"));
-    if (!out.open(output, false)) {
-        logError(QStringLiteral("Unable to open document '%1'").arg(output));
+    if (!d->openCopyOfFirstInput(out, inputs.first(), output))
         return false;
-    }
     for (int i = 1; i < inputs.size(); ++i) {
         if (!d->mergeInput(out, inputs[i], output))
-            return false;  // `out` commits and closes on the way out
+            return false;  // `out` is dropped unclosed: nothing reaches the output path
     }
     // The merged rows reach the file only with the commit; a failed one is logged and no success.
     return out.close();
 }
 
-bool SQLMergerPrivate::copyFirstInput(const QString& input, const QString& output)
+bool SQLMergerPrivate::openCopyOfFirstInput(DocumentDatabase& out, const QString& input, const QString& output)
 {
-    const QString copyFailed = QStringLiteral("Unable to copy '%1' into '%2'").arg(input, output);
-    // A missing first input must not cost the user an existing output.
-    if (!QFileInfo(input).isFile()) {
-        logError(copyFailed);
-        return false;
+    // A missing first input is no file to copy; the output is not touched.
+    const DocumentDatabase::CopyOutcome outcome =
+        QFileInfo(input).isFile() ? out.openCopy(input, output) : DocumentDatabase::CopyOutcome::CopyFailed;
+    switch (outcome) {
+        case DocumentDatabase::CopyOutcome::Opened:
+            return true;
+        case DocumentDatabase::CopyOutcome::CopyFailed:
+            logError(QStringLiteral("Unable to copy '%1' into '%2'").arg(input, output));
+            logError(QStringLiteral("Unable to copy first file"));
+            return false;
+        case DocumentDatabase::CopyOutcome::OpenFailed:
+            break;
     }
-    if (QFile::exists(output) && !QFile::remove(output)) {
-        logError(QStringLiteral("Unable to remove file: ") + output);
-        return false;
-    }
-    if (!QFile::copy(input, output)) {
-        logError(copyFailed);
-        return false;
-    }
-    return true;
+    logError(QStringLiteral("Unable to open document '%1'").arg(output));
+    return false;
 }
 
 bool SQLMergerPrivate::mergeInput(DocumentDatabase& out, const QString& input, const QString& output)
@@ -150,7 +144,7 @@ bool SQLMergerPrivate::mergeInput(DocumentDatabase& out, const QString& input, c
         return false;
     }
     DocumentDatabase in(QStringLiteral("lcms/db_document_in"));
-    if (!in.open(input, false)) {
+    if (!in.openForReading(input)) {
         logError(QStringLiteral("Unable to open document '%1'").arg(input));
         return false;
     }

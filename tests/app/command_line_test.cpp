@@ -134,7 +134,7 @@ const Case kCases[] = {
          EXPECT_EQ(c.outputPath, "out");
      }},
     {"options end at the first positional argument",
-     {"in", "-a", "out"},
+     {"in", "-a"},
      std::nullopt,
      {},
      [](const CommandLine& c, const Logger&) {
@@ -142,6 +142,16 @@ const Case kCases[] = {
          EXPECT_EQ(c.inputPath, "in");
          EXPECT_EQ(c.outputPath, "-a");
      }},
+    {"an argument after the output path is refused",
+     {"in", "-a", "out"},
+     1,
+     {"Unexpected argument after the output file: 'out'", kTry},
+     [](const CommandLine& c, const Logger&) { EXPECT_EQ(c.outputPath, "-a"); }},
+    {"only the first extra argument is named",
+     {"-m", "DDS", "s1.csv", "s2.csv", "all.db", "more.db"},
+     1,
+     {"Unexpected argument after the output file: 'all.db'", kTry},
+     nullptr},
     {"an empty input path is refused", {""}, 1, {kTry}, nullptr},
     // Filter argument.
     {"-f AUTO:5 selects the automatic method",

@@ -1,5 +1,5 @@
 // The document writer: opening rules, the schema and version stamp, every insert operation's rows
-// and number forms, and that whatever was written is committed on every way out.
+// and number forms, and that only a closed document reaches its path.
 #include "document/document_database.h"
 #include "document/document_schema.h"
 #include "document/sql_text.h"
@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -47,6 +48,7 @@ TEST_F(DocumentDatabaseTest, NewDocumentHoldsTheTablesInOrderAndTheVersionStamp)
     {
         orvo::DocumentDatabase db(connection);
         ASSERT_TRUE(db.open(path(), true));
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"),
               QStringList({"info",
@@ -94,6 +96,7 @@ TEST_F(DocumentDatabaseTest, SchemaDefaultsAndUniqueScanIndexes)
     {
         orvo::DocumentDatabase db(connection);
         ASSERT_TRUE(db.open(path(), false));
+        ASSERT_TRUE(db.close());
     }
     documenttest::executeSql(path(),
                              {"INSERT INTO scan_group_chunks(scan_group_id, chunk_index, type) VALUES (1, 1, 'IM')",
@@ -141,6 +144,7 @@ TEST_F(DocumentDatabaseTest, OpeningKeepsOrReplacesAnExistingDocument)
         orvo::DocumentDatabase db(connection);
         ASSERT_TRUE(db.open(path(), true));
         ASSERT_TRUE(db.insertAcquisition(acquisition, {}, id));
+        ASSERT_TRUE(db.close());
     }
     {
         // Existing, non-empty, no createNew: contents stay, no second schema, rows are appended.
@@ -148,12 +152,14 @@ TEST_F(DocumentDatabaseTest, OpeningKeepsOrReplacesAnExistingDocument)
         ASSERT_TRUE(db.open(path(), false));
         ASSERT_TRUE(db.insertAcquisition(namedAcquisition("second"), {}, id));
         EXPECT_EQ(id, 2u);
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT id, name FROM acquisitions"), QStringList({"1|first", "2|second"}));
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM info"), "3");
     {
         orvo::DocumentDatabase db(connection);
         ASSERT_TRUE(db.open(path(), true));
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM acquisitions"), "0");
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM info"), "3");
@@ -196,7 +202,7 @@ TEST_F(DocumentDatabaseTest, OpeningFailuresAreLoggedAndLeaveTheFileAlone)
     }
 }
 
-TEST_F(DocumentDatabaseTest, RowsBeforeAFailureAreCommittedWhenTheHandleGoesAway)
+TEST_F(DocumentDatabaseTest, AFailedInsertIsReportedAndTheDocumentStaysUsable)
 {
     LogCapture log;
     {
@@ -213,13 +219,53 @@ TEST_F(DocumentDatabaseTest, RowsBeforeAFailureAreCommittedWhenTheHandleGoesAway
         // Same scan index in the same group: the UNIQUE constraint refuses it.
         EXPECT_FALSE(db.insertScan(scan, groupId, scanId));
         EXPECT_EQ(scanId, 0u);
-    }  // no explicit close
+        ASSERT_TRUE(db.close());
+    }
     EXPECT_EQ(queryRows(path(), "SELECT scan_index, scan_group_id FROM scans"), QStringList({"11|1"}));
     EXPECT_EQ(queryValue(path(), "SELECT name FROM acquisitions"), "kept");
     const QStringList info = log.at(kelt::log::INFO);
     ASSERT_EQ(info.size(), 2);
     EXPECT_TRUE(info[0].startsWith("Error executing query: UNIQUE constraint failed"));
     EXPECT_TRUE(info[1].startsWith("Query text: INSERT INTO scans(scan_index, scan_group_id, time, "));
+    EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
+}
+
+// Only close() keeps what was written: a handle dropped without it (a failure, an exception on the
+// way out) leaves the path exactly as it was, for a new document and for an append alike.
+TEST_F(DocumentDatabaseTest, AHandleDroppedWithoutClosingLeavesThePathAsItWas)
+{
+    const auto writeRows = [](orvo::DocumentDatabase& db, const QString& name) {
+        uint32_t id = 0;
+        ASSERT_TRUE(db.insertAcquisition(namedAcquisition(name), {"compound"}, id));
+        nolda::Spectrum spectrum;
+        for (int i = 0; i < 1000; ++i)
+            spectrum.append(100.0 + i, 1.0f);
+        ASSERT_TRUE(db.insertSpectrum(1, spectrum));
+    };
+    {
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), true));
+        writeRows(db, "never seen");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    {
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), true));
+        writeRows(db, "first");
+        ASSERT_TRUE(db.close());
+    }
+    const QByteArray before = testsupport::readFileBytes(path());
+    for (bool createNew : {true, false}) {
+        SCOPED_TRACE(createNew ? "replacing" : "appending");
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), createNew));
+        writeRows(db, "dropped");
+        db.setPageCacheBudget(0);
+        db.boundPageCache();  // pages of the append reach the file before it is dropped
+    }
+    EXPECT_EQ(testsupport::readFileBytes(path()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"doc.db"}));
     EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
 }
 
@@ -232,6 +278,7 @@ TEST_F(DocumentDatabaseTest, AcquisitionRowCompoundNamesAndMetadata)
         ASSERT_TRUE(db.insertAcquisition(namedAcquisition("It's %1 acquisition"), {"O'Brien", "caffeine %2"}, id));
         EXPECT_EQ(id, 1u);
         ASSERT_TRUE(db.insertAcquisitionInfo(id, "operator's note", "50%1 done; DROP TABLE scans; --"));
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT id, name, mode, device, solution, time FROM acquisitions"),
               QStringList({"1|It's %1 acquisition|MSE|Waters Q-TOF|SAMPLE|2.5"}));
@@ -251,6 +298,7 @@ TEST_F(DocumentDatabaseTest, UnsetModeAbortsBeforeTheAcquisitionRow)
         acquisition.setMode(nolda::Mode::None);
         uint32_t id = 0;
         EXPECT_THROW(db.insertAcquisition(acquisition, {"x"}, id), nolda::Abort);
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM acquisitions"), "0");
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM acq_info"), "0");
@@ -318,6 +366,7 @@ TEST_F(DocumentDatabaseTest, NumberFormsInStatementTexts)
         msScan.setInSourceCE(12.3456789);
         uint32_t scanId = 0;
         ASSERT_TRUE(db.insertScan(msScan, groupId, scanId));
+        ASSERT_TRUE(db.close());
     }
     QStringList energies;
     for (const Case& c : fixed2Cases)
@@ -377,6 +426,7 @@ TEST_F(DocumentDatabaseTest, ScanAndMsmsRowsCarryEveryField)
         ASSERT_TRUE(db.insertMsmsScanData(childId, *child, parentId));
         EXPECT_EQ(parentId, 1u);
         EXPECT_EQ(childId, 2u);
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT * FROM scans ORDER BY id"),
               QStringList({"1|3|9|0.5|1|+-|MS_CHIP|SECTOR|Q1MS|4.0|2", "2|4|9|0.0|2|-||||-1.0|-1"}));
@@ -396,6 +446,7 @@ TEST_F(DocumentDatabaseTest, OutOfRangeEnumerationsAbortBeforeTheRow)
         ASSERT_TRUE(db.insertScan(scan, 1, scanId));
         scan.setActivation(-1);
         EXPECT_THROW(db.insertMsmsScanData(scanId, scan, 0), nolda::Abort);
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM scans"), "1");
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM msms_scandata"), "0");
@@ -438,6 +489,7 @@ TEST_F(DocumentDatabaseTest, BulkRowsKeepOrderValuesAndLinks)
         ASSERT_TRUE(db.insertFluoAcquisition("fluo", 1, fluoId));
         ASSERT_TRUE(db.insertFluoChromatogram(fluoId, trace));
         ASSERT_TRUE(db.insertMrmTransitions(1, {{500.5, {200.25, 100.125}}, {300.0, {150.0}}}));
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT id, scan_id, mz, signal FROM ms_specdata ORDER BY id"),
               QStringList({"1|7|100.25|0.100000001490116", "2|7|99.5|16777216.0", "3|7|300.125|3.0", "4|8|50.0|1.0"}));
@@ -488,6 +540,7 @@ TEST_F(DocumentDatabaseTest, AFailingBulkRowStopsTheOperationAndIsReported)
         nolda::Spectrum next;
         next.append(400.0, 2.0f);
         EXPECT_TRUE(db.insertSpectrum(2, next));
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT scan_id, mz FROM ms_specdata ORDER BY id"),
               QStringList({"1|100.0", "2|400.0"}));
@@ -508,6 +561,7 @@ TEST_F(DocumentDatabaseTest, BoundingThePageCacheKeepsEveryRow)
             spectrum.append(100.0 + i * 0.01, static_cast<float>(i), i % 5000 == 0);
         for (uint32_t scan = 1; scan <= 5; ++scan)
             ASSERT_TRUE(db.insertSpectrum(scan, spectrum));
+        ASSERT_TRUE(db.close());
     }
     EXPECT_EQ(queryRows(path(), "SELECT count(*), sum(signal), count(DISTINCT scan_id) FROM ms_specdata"),
               QStringList({"100000|999950000.0|5"}));

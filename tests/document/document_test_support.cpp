@@ -193,6 +193,7 @@ void writeFilledDocument(const QString& path, int scale)
         require(db.insertFluoChromatogram(fluoId, trace), "fluo trace");
         require(db.insertMrmTransitions(acquisitionId, {{500.0 + a, {100.0, 150.0}}}), "mrm");
     }
+    require(db.close(), "close");
 }
 
 }  // namespace documenttest

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -245,25 +246,32 @@ TEST_F(SQLExporterTest, AppendAddsASecondAcquisitionWithFreshIds)
     EXPECT_EQ(queryValue(db, "SELECT count(*) FROM scans"), "10");
 }
 
-TEST_F(SQLExporterTest, UnsetModeFailsBeforeTheAcquisitionRow)
+// An acquisition whose mode has no text form throws out of the export; the document it was going into
+// never appears, and a document already at the path stays as it was, replaced or appended to.
+TEST_F(SQLExporterTest, UnsetModeFailsBeforeTheAcquisitionRowAndChangesNothing)
 {
     nolda::Acquisition acquisition = everyTableAcquisition();
     acquisition.setMode(nolda::Mode::None);
     QSignalSpy finished(&exporter, &orvo::SQLExporter::exportFinished);
-    try {
-        exporter.exportAcquisition(acquisition, path(), false, connection, compoundNames, metadata());
-        FAIL() << "no Abort";
-    } catch (const nolda::Abort& abort) {
-        EXPECT_STREQ(abort.what(), "ABORT(Unexpected acquisition mode)");
+    const auto exportUnsetMode = [&](bool append) {
+        try {
+            exporter.exportAcquisition(acquisition, path(), append, connection, compoundNames, metadata());
+            FAIL() << "no Abort";
+        } catch (const nolda::Abort& abort) {
+            EXPECT_STREQ(abort.what(), "ABORT(Unexpected acquisition mode)");
+        }
+    };
+    exportUnsetMode(false);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    ASSERT_TRUE(exporter.exportAcquisition(everyTableAcquisition(), path(), false, connection, {}, {}));
+    const QByteArray before = testsupport::readFileBytes(path());
+    for (bool append : {false, true}) {
+        exportUnsetMode(append);
+        EXPECT_EQ(testsupport::readFileBytes(path()), before) << (append ? "append" : "replace");
     }
-    EXPECT_EQ(finished.size(), 0);
-    // The document was committed and closed: it holds the schema and the version stamp only.
-    const QString db = path();
-    EXPECT_EQ(queryValue(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "22");
-    for (const QString& table : documenttest::documentTables()) {
-        EXPECT_EQ(queryValue(db, "SELECT count(*) FROM " + table), table == "info" ? "3" : "0") << table.toStdString();
-    }
-    EXPECT_EQ(queryValue(db, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.db"}));
+    EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(QSqlDatabase::database(connection, false).isOpen());
 }
 
@@ -303,21 +311,31 @@ TEST_F(SQLExporterTest, TracesAreWrittenOnlyWhenThereAreAny)
     }
 }
 
-TEST_F(SQLExporterTest, AFailedWriteKeepsTheRowsBeforeIt)
+// A write that fails half-way is one transaction that never happened: a new document does not
+// appear, an append is rolled back.
+TEST_F(SQLExporterTest, AFailedWriteChangesNothing)
 {
     nolda::Acquisition acquisition = everyTableAcquisition();
     // A second scan 6 in the DDS group breaks the scans' UNIQUE (scan_index, scan_group_id).
     acquisition.scanGroups().front().addScan(makeScan<nolda::MSScan>(6, 9.0, 1, spectrum({{1.0, 1, false}})));
-    LogCapture log;
-    QSignalSpy finished(&exporter, &orvo::SQLExporter::exportFinished);
-    QSignalSpy advanced(&exporter, &orvo::SQLExporter::exportAdvanced);
-    EXPECT_FALSE(exporter.exportAcquisition(acquisition, path(), false, connection, {}, {}));
-    EXPECT_EQ(log.at(kelt::log::ERROR), QStringList({"Unable to save acquisition data"}));
-    EXPECT_EQ(finished.size(), 0);
-    EXPECT_EQ(advanced.size(), 6);
-    EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM scans"), "6");
-    EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM ms_specdata"), "7");
-    EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM scan_groups"), "1");
+    {
+        LogCapture log;
+        QSignalSpy finished(&exporter, &orvo::SQLExporter::exportFinished);
+        QSignalSpy advanced(&exporter, &orvo::SQLExporter::exportAdvanced);
+        EXPECT_FALSE(exporter.exportAcquisition(acquisition, path(), false, connection, {}, {}));
+        EXPECT_EQ(log.at(kelt::log::ERROR), QStringList({"Unable to save acquisition data"}));
+        EXPECT_EQ(finished.size(), 0);
+        EXPECT_EQ(advanced.size(), 6);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+    ASSERT_TRUE(exporter.exportAcquisition(everyTableAcquisition(), path(), false, connection, {}, {}));
+    const QByteArray before = testsupport::readFileBytes(path());
+    for (bool append : {false, true}) {
+        LogCapture log;
+        EXPECT_FALSE(exporter.exportAcquisition(acquisition, path(), append, connection, {}, {}));
+        EXPECT_EQ(testsupport::readFileBytes(path()), before) << (append ? "append" : "replace");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.db"}));
     EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
 }
 
@@ -337,6 +355,7 @@ TEST_F(SQLExporterTest, AFailedFinalCommitIsAFailure)
     EXPECT_TRUE(errors[0].startsWith("Couldn't commit DB transaction. Error: ")) << errors[0].toStdString();
     EXPECT_EQ(errors[1], "Unable to save acquisition data");
     EXPECT_FALSE(QSqlDatabase::database(connection, false).isOpen());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(SQLExporterTest, AnUnopenableDocumentIsReported)

@@ -1,5 +1,5 @@
 // The document merger: ids shifted so that every reference resolves, exact copies, and every way a
-// merge can fail, each leaving the output committed with what was merged before.
+// merge can fail, each leaving the output path as it was.
 #include "document/sql_merger.h"
 #include "document_test_support.h"
 #include "support/test_support.h"
@@ -84,6 +84,8 @@ protected:
         documenttest::writeFilledDocument(b, 2);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    // The files of the test's folder: a failed merge leaves neither an output nor a temporary file.
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
 
     QTemporaryDir dir;
     const QString a = path("a.db");
@@ -180,7 +182,7 @@ TEST_F(SQLMergerTest, ASingleInputIsCopiedExactlyOverAnExistingOutput)
     EXPECT_EQ(copy.readAll(), original.readAll());
 }
 
-TEST_F(SQLMergerTest, VersionMismatchLeavesTheFirstInputOnly)
+TEST_F(SQLMergerTest, VersionMismatchLeavesNoOutput)
 {
     documenttest::executeSql(b, {"UPDATE info SET value = '8' WHERE key = 'FORMAT_MINOR'"});
     LogCapture log;
@@ -188,7 +190,7 @@ TEST_F(SQLMergerTest, VersionMismatchLeavesTheFirstInputOnly)
     EXPECT_EQ(log.at(kelt::log::ERROR),
               QStringList({"Document version mismatch, In: 0.8.0 Out: 0.9.0",
                            QString("Cannot match file versions between '%1' and '%2'").arg(b, out)}));
-    EXPECT_EQ(allRows(out), allRows(a));
+    EXPECT_EQ(files(), QStringList({"a.db", "b.db"}));
 }
 
 TEST_F(SQLMergerTest, UnreadableVersionsStopTheMerge)
@@ -199,7 +201,7 @@ TEST_F(SQLMergerTest, UnreadableVersionsStopTheMerge)
     EXPECT_EQ(log.at(kelt::log::ERROR),
               QStringList({"Unable to read in document version",
                            QString("Cannot match file versions between '%1' and '%2'").arg(b, out)}));
-    EXPECT_EQ(allRows(out), allRows(a));
+    EXPECT_EQ(files(), QStringList({"a.db", "b.db"}));
 }
 
 TEST_F(SQLMergerTest, InputsAreNeverWrittenOrCreated)
@@ -209,8 +211,7 @@ TEST_F(SQLMergerTest, InputsAreNeverWrittenOrCreated)
         LogCapture log;
         EXPECT_FALSE(merger.mergeDocuments({a, missing}, out));
         EXPECT_EQ(log.at(kelt::log::ERROR), QStringList({QString("Unable to open document '%1'").arg(missing)}));
-        EXPECT_FALSE(QFile::exists(missing));
-        EXPECT_EQ(allRows(out), allRows(a));
+        EXPECT_EQ(files(), QStringList({"a.db", "b.db"}));
     }
     const QStringList before = allRows(a);
     const QByteArray bytesBefore = testsupport::readTextFile(a).toUtf8();
@@ -251,8 +252,10 @@ TEST_F(SQLMergerTest, InputsAreNeverWrittenOrCreated)
     }
 }
 
-TEST_F(SQLMergerTest, AFailingStepKeepsWhatWasMergedBefore)
+TEST_F(SQLMergerTest, AFailingStepLeavesAnExistingOutputAsItWas)
 {
+    documenttest::writeFilledDocument(out, 3);
+    const QByteArray before = testsupport::readFileBytes(out);
     documenttest::executeSql(b, {"DROP TABLE uv_specdata"});
     LogCapture log;
     EXPECT_FALSE(merger.mergeDocuments({a, b}, out));
@@ -261,14 +264,8 @@ TEST_F(SQLMergerTest, AFailingStepKeepsWhatWasMergedBefore)
     ASSERT_EQ(info.size(), 2);
     EXPECT_EQ(info[0], "Error executing query: no such table: uv_specdata");
     EXPECT_EQ(info[1], "Query text: SELECT id, uv_scan_id, wavelength, signal FROM uv_specdata");
-    // Steps before the failing one were committed; the ones after it never ran.
-    const auto count = [&](const QString& db, const char* table) {
-        return queryValue(db, QString("SELECT count(*) FROM %1").arg(table)).toInt();
-    };
-    EXPECT_EQ(count(out, "uv_scans"), count(a, "uv_scans") + count(b, "uv_scans"));
-    EXPECT_EQ(count(out, "ms_specdata"), count(a, "ms_specdata") + count(b, "ms_specdata"));
-    EXPECT_EQ(count(out, "radio_acquisitions"), count(a, "radio_acquisitions"));
-    EXPECT_EQ(queryValue(out, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(testsupport::readFileBytes(out), before);
+    EXPECT_EQ(files(), QStringList({"a.db", "b.db", "out.db"}));
 }
 
 TEST_F(SQLMergerTest, AnIdThatWouldNotFitThirtyTwoBitsStopsTheMerge)
@@ -282,9 +279,7 @@ TEST_F(SQLMergerTest, AnIdThatWouldNotFitThirtyTwoBitsStopsTheMerge)
     EXPECT_EQ(errors[0],
               "Id overflow in table scans, column id: 8 shifted by 2147483640 does not fit a signed 32-bit id");
     EXPECT_EQ(errors[1], "Unable to mergeScans");
-    // B's first seven scans still fitted; they stay, like every row merged before a failure.
-    EXPECT_EQ(queryValue(out, "SELECT max(id) FROM scans"), "2147483647");
-    EXPECT_EQ(queryValue(out, "SELECT count(*) FROM scans WHERE id < 0"), "0");
+    EXPECT_EQ(files(), QStringList({"a.db", "b.db"}));
 }
 
 TEST_F(SQLMergerTest, AnInputIdBeyondThirtyTwoBitsStopsTheMerge)
@@ -319,6 +314,7 @@ TEST_F(SQLMergerTest, AFailedFinalCommitIsAFailure)
     const QStringList errors = log.at(kelt::log::ERROR);
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     EXPECT_TRUE(errors[0].startsWith("Couldn't commit DB transaction. Error: ")) << errors[0].toStdString();
+    EXPECT_EQ(files(), QStringList({"a.db", "b.db"}));
 }
 
 // Before 0.8 there is no ms_saturated_data table: its offset and its step are left out.

@@ -42,6 +42,8 @@ QString queryValue(const QString& dbPath, const QString& sql);
 
 // Reads a whole text file.
 QString readTextFile(const QString& path);
+// Reads a whole file as it is on disk.
+QByteArray readFileBytes(const QString& path);
 // Writes a whole text file (UTF-8), creating the folder when needed.
 void writeTextFile(const QString& path, const QString& text);
 
