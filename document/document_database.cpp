@@ -196,7 +196,7 @@ bool DocumentDatabase::publish()
 {
     ReplacementGuard guard;
     if (!guard.acquire(staged_.target(), busyTimeoutMs)) {
-        log(kelt::log::ERROR, guard.errorText());
+        log(kelt::log::ERROR, documentInUseText(fileName_));
         return false;
     }
     if (!staged_.publish()) {

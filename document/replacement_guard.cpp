@@ -29,7 +29,6 @@ ReplacementGuard::~ReplacementGuard()
 bool ReplacementGuard::acquire(const QString& target, int busyTimeoutMs)
 {
     release();
-    error_.clear();
     if (inspectOutputTarget(target) == OutputTargetKind::SQLiteFile && !lockOldDocument(target, busyTimeoutMs))
         return false;
     // With the old document locked, or with none there, no journal beside it is anybody's work in
@@ -55,7 +54,6 @@ bool ReplacementGuard::lockOldDocument(const QString& target, int busyTimeoutMs)
     if (result == SQLITE_OK)
         result = sqlite3_exec(oldDocument_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (isBusy(result)) {
-        error_ = documentInUseText(target);
         release();
         return false;
     }

@@ -26,16 +26,14 @@ public:
     Q_DISABLE_COPY(ReplacementGuard)
 
     // Prepares the resolved `target` for its replacement, waiting up to `busyTimeoutMs` for another
-    // writer. False, with errorText(), when another process keeps the old document locked.
+    // writer. False when another process keeps the old document locked.
     bool acquire(const QString& target, int busyTimeoutMs);
-    const QString& errorText() const { return error_; }
 
 private:
     bool lockOldDocument(const QString& target, int busyTimeoutMs);
     void release();
 
     sqlite3* oldDocument_ = nullptr;
-    QString error_;
 };
 
 }  // namespace orvo
