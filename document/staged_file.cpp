@@ -1,6 +1,6 @@
 #include "document/staged_file.h"
 
-#include "document/interrupt_cleanup.h"
+#include "diag/interrupt_cleanup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,8 +67,6 @@ void syncDirectory(const QString& directory)
 
 }  // namespace
 
-StagedFile::StagedFile() = default;
-
 StagedFile::~StagedFile()
 {
     discard();
@@ -91,7 +89,7 @@ bool StagedFile::create(const QString& target)
     target_ = target;
     encodedPath_ = pattern;
     path_ = QFile::decodeName(pattern);
-    cleanup_ = std::make_unique<InterruptCleanup>(encodedPath_);
+    cleanupSlot_ = interrupt_cleanup::add(path_);
     return true;
 }
 
@@ -115,7 +113,7 @@ bool StagedFile::publish()
     if (::rename(encodedPath_.constData(), encodedTarget.constData()) != 0)
         return fail(QStringLiteral("Unable to rename '%1' to '%2': %3").arg(path_, target_, systemError()));
     // Unregistered only now: an interrupt before the rename still removes the temporary file.
-    cleanup_.reset();
+    releaseCleanup();
     ::close(descriptor_);
     descriptor_ = -1;
     syncDirectory(QFileInfo(target_).absolutePath());
@@ -129,9 +127,15 @@ void StagedFile::discard()
     // A file another program put at our name is its own.
     if (isUntouched())
         ::unlink(encodedPath_.constData());
-    cleanup_.reset();
+    releaseCleanup();
     ::close(descriptor_);
     descriptor_ = -1;
+}
+
+void StagedFile::releaseCleanup()
+{
+    interrupt_cleanup::release(cleanupSlot_);
+    cleanupSlot_ = -1;
 }
 
 bool StagedFile::fail(const QString& what)

@@ -13,15 +13,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <memory>
 
 namespace orvo {
 
-class InterruptCleanup;
-
 class StagedFile {
 public:
-    StagedFile();
+    StagedFile() = default;
     // Discards an unpublished file.
     ~StagedFile();
     Q_DISABLE_COPY(StagedFile)
@@ -47,13 +44,14 @@ public:
 
 private:
     bool fail(const QString& what);
+    void releaseCleanup();
 
     QString target_;
     QString path_;
     QByteArray encodedPath_;
     int descriptor_ = -1;
     QString error_;
-    std::unique_ptr<InterruptCleanup> cleanup_;
+    int cleanupSlot_ = -1;  // the registration for removal on an interrupt
 };
 
 }  // namespace orvo

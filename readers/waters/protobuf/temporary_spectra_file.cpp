@@ -1,6 +1,6 @@
 #include "readers/waters/protobuf/temporary_spectra_file.h"
 
-#include "readers/waters/protobuf/interrupt_cleanup.h"
+#include "diag/interrupt_cleanup.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

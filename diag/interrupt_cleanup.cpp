@@ -1,6 +1,7 @@
-#include "readers/waters/protobuf/interrupt_cleanup.h"
+#include "diag/interrupt_cleanup.h"
 
 #include <QFile>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -71,6 +72,8 @@ int add(const QString& path)
         std::memcpy(paths[slot], encoded.constData(), std::size_t(encoded.size()) + 1);
         if (registered++ == 0)
             installHandlers();
+        // The path must be complete before the handler can see the slot in use.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
         inUse[slot] = 1;
         return slot;
     }
