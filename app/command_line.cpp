@@ -152,7 +152,8 @@ QStringList takePositionalArguments(const QStringList& arguments, int next, Comm
     // A third path is a mistake (a forgotten -M, an option after the paths, two inputs): guessing which
     // path is the output could write over an input.
     if (next < arguments.size())
-        problems << QStringLiteral("Unexpected argument after the output file: '%1'").arg(arguments[next]);
+        problems << QStringLiteral("Unexpected argument after the output file: '%1'")
+                        .arg(withUnifiTokenMasked(arguments).at(next));
     return problems;
 }
 

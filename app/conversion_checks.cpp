@@ -93,7 +93,7 @@ void checkDocumentOutput(const QString& outputPath)
         case orvo::OutputTargetKind::Directory:
         case orvo::OutputTargetKind::Special:
             throw QStringLiteral("The output path '%1' is %2; choose another output file")
-                .arg(outputPath, orvo::describeOutputTargetKind(kind));
+                .arg(outputPath, orvo::describeUnreplaceableKind(kind));
     }
 }
 

@@ -119,7 +119,7 @@ bool DocumentDatabase::resolveTarget(const QString& path, QString& target)
     const OutputTargetKind existing = inspectOutputTarget(target);
     if (existing == OutputTargetKind::Directory || existing == OutputTargetKind::Special)
         return failOpen(
-            QStringLiteral("Unable to replace '%1': it is %2").arg(path, describeOutputTargetKind(existing)));
+            QStringLiteral("Unable to replace '%1': it is %2").arg(path, describeUnreplaceableKind(existing)));
     return true;
 }
 
@@ -245,6 +245,9 @@ bool DocumentDatabase::commit()
     if (!database_.commit()) {
         log(kelt::log::ERROR,
             QStringLiteral("Couldn't commit DB transaction. Error: %1").arg(database_.lastError().text()));
+        // A reader that keeps the document locked for longer than the busy timeout.
+        if (isBusy(database_.lastError()))
+            log(kelt::log::ERROR, documentInUseText(fileName_));
         // A commit refused for a lock leaves the transaction open; it is rolled back by close().
         inTransaction_ = sqlite3_get_autocommit(nativeConnection()) == 0;
         return false;

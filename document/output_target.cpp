@@ -78,25 +78,10 @@ OutputTargetKind inspectOutputTarget(const QString& target)
     return sqlite ? OutputTargetKind::SQLiteFile : OutputTargetKind::OtherFile;
 }
 
-QString describeOutputTargetKind(OutputTargetKind kind)
+QString describeUnreplaceableKind(OutputTargetKind kind)
 {
-    switch (kind) {
-        case OutputTargetKind::Missing:
-            return QStringLiteral("missing");
-        case OutputTargetKind::EmptyFile:
-            return QStringLiteral("an empty file");
-        case OutputTargetKind::SQLiteFile:
-            return QStringLiteral("an SQLite database");
-        case OutputTargetKind::OtherFile:
-            return QStringLiteral("a file that is not an SQLite database");
-        case OutputTargetKind::Unreadable:
-            return QStringLiteral("a file that cannot be read");
-        case OutputTargetKind::Directory:
-            return QStringLiteral("a directory");
-        case OutputTargetKind::Special:
-            return QStringLiteral("a device, FIFO or socket, not a regular file");
-    }
-    return QString();
+    return kind == OutputTargetKind::Directory ? QStringLiteral("a directory")
+                                               : QStringLiteral("a device, FIFO or socket, not a regular file");
 }
 
 }  // namespace orvo

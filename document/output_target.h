@@ -25,7 +25,7 @@ enum class OutputTargetKind {
 };
 OutputTargetKind inspectOutputTarget(const QString& target);
 
-// The kind in words, for messages ("a directory", "a device, FIFO or socket, not a regular file", ...).
-QString describeOutputTargetKind(OutputTargetKind kind);
+// A kind no document may replace (Directory, Special) in words, for messages.
+QString describeUnreplaceableKind(OutputTargetKind kind);
 
 }  // namespace orvo

@@ -51,8 +51,9 @@ bool ReplacementGuard::lockOldDocument(const QString& target, int busyTimeoutMs)
     // Leaving WAL mode (a document written by another program) checkpoints and removes its -wal file;
     // for any other document this changes nothing.
     int result = sqlite3_exec(oldDocument_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // The write lock keeps other writers out; readers may go on reading the old file.
     if (result == SQLITE_OK)
-        result = sqlite3_exec(oldDocument_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        result = sqlite3_exec(oldDocument_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (isBusy(result)) {
         release();
         return false;

@@ -3,8 +3,8 @@
 // Two things at the target could hurt: another process still appending to the old document (its rows
 // would go to a file nobody can reach any more) and journal files left beside it by a killed writer
 // (SQLite would play them back into the new document at its next open and corrupt it). The guard takes
-// the old document's write lock, which also rolls a hot journal back into the old file where it
-// belongs, and removes journal files that belong to no document. It holds the lock until it is
+// the old document's write lock (readers do not stop it), which also rolls a hot journal back into the
+// old file where it belongs, and removes journal files that belong to no document. It holds the lock until it is
 // destroyed, so the rename happens while nobody else can write the old document.
 #pragma once
 

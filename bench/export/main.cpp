@@ -1,9 +1,15 @@
-// bench_export MODE FILE: writes a synthetic acquisition of about 5 million points into a new
-// LC/MS document and prints key=value lines for bench/export/run.sh.
-//   MODE exporter: through SQLExporter (what a conversion does);
-//   MODE bare:     the same ms_specdata rows with a bare sqlite3 loop, same schema, pragmas and
-//                  single transaction (the speed of SQLite itself).
-// Both build the same acquisition first (not timed).
+// bench_export MODE FILE [JOURNAL]: writes a synthetic acquisition into an LC/MS document and prints
+// key=value lines for bench/export/run.sh.
+//   MODE exporter:        about 5 million points into a new document through SQLExporter (what a
+//                         conversion does: written aside, flushed and renamed into place);
+//   MODE bare:            the same ms_specdata rows with a bare sqlite3 loop, same schema, pragmas and
+//                         single transaction (the speed of SQLite itself);
+//   MODE base:            about 1 million points into a new document, the start of the append runs;
+//   MODE append-exporter: another million points appended to the existing FILE through SQLExporter
+//                         (one transaction under a rollback journal);
+//   MODE append-bare:     the same rows appended by the bare loop, with JOURNAL "delete" (as the
+//                         exporter) or "off" (what the journal costs).
+// Every mode builds its acquisition first (not timed).
 #include "bench/export/process_memory.h"
 #include "bench/export/synthetic_acquisition.h"
 #include "document/document_schema.h"
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -70,20 +77,35 @@ void writeSpectrumRows(sqlite3* db, sqlite3_stmt* insert, const nolda::ScanBase&
         writeSpectrumRows(db, insert, *child, scanId);
 }
 
-// The bare loop: scans get ids in the exporter's depth-first order, so the rows are the same.
-void bareLoop(const nolda::Acquisition& acquisition, const QString& path)
+sqlite3_int64 largestScanId(sqlite3* db)
+{
+    sqlite3_stmt* query = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT coalesce(max(scan_id), 0) FROM ms_specdata", -1, &query, nullptr) == SQLITE_OK,
+          "prepare", db);
+    check(sqlite3_step(query) == SQLITE_ROW, "largest scan id", db);
+    const sqlite3_int64 largest = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    return largest;
+}
+
+// The bare loop: scans get ids in the exporter's depth-first order, so the rows are the same. A new
+// document gets the schema; an existing one is appended to under `journalMode`.
+void bareLoop(const nolda::Acquisition& acquisition, const QString& path, const char* journalMode, bool append)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK, "open", db);
-    for (const char* sql : {"PRAGMA cache_size=20000", "PRAGMA synchronous=OFF", "PRAGMA journal_mode=OFF", "BEGIN"})
+    const std::string journal = std::string("PRAGMA journal_mode=") + journalMode;
+    for (const char* sql : {"PRAGMA cache_size=20000", "PRAGMA synchronous=OFF", journal.c_str(), "BEGIN IMMEDIATE"})
         check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql, db);
-    for (const QString& statement : orvo::documentSchemaStatements())
-        check(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema", db);
+    if (!append)
+        for (const QString& statement : orvo::documentSchemaStatements())
+            check(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema",
+                  db);
     sqlite3_stmt* insert = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT INTO ms_specdata(scan_id, mz, signal) VALUES (?, ?, ?)", -1, &insert,
                              nullptr) == SQLITE_OK,
           "prepare", db);
-    sqlite3_int64 scanId = 0;
+    sqlite3_int64 scanId = append ? largestScanId(db) : 0;
     for (const nolda::ScanGroup& group : acquisition.scanGroups())
         for (const auto& scan : group.scans())
             writeSpectrumRows(db, insert, *scan, scanId);
@@ -92,21 +114,43 @@ void bareLoop(const nolda::Acquisition& acquisition, const QString& path)
     check(sqlite3_close(db) == SQLITE_OK, "close", db);
 }
 
+struct Mode {
+    const char* name;
+    bool append;
+    bool exporter;
+    int msScans;  // of the synthetic shape: 3000 give about 5.1 million points, 600 about 1 million
+};
+
+const Mode kModes[] = {
+    {"exporter", false, true, 3000},      {"bare", false, false, 3000},      {"base", false, true, 600},
+    {"append-exporter", true, true, 600}, {"append-bare", true, false, 600},
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3 || (std::strcmp(argv[1], "exporter") != 0 && std::strcmp(argv[1], "bare") != 0)) {
-        std::fprintf(stderr, "usage: bench_export exporter|bare FILE\n");
+    const Mode* mode = nullptr;
+    for (const Mode& candidate : kModes)
+        if (argc >= 3 && std::strcmp(argv[1], candidate.name) == 0)
+            mode = &candidate;
+    // Only the bare append takes a journal mode, and it must be given.
+    const bool journalGiven = argc == 4 && (std::strcmp(argv[3], "delete") == 0 || std::strcmp(argv[3], "off") == 0);
+    const bool takesJournal = mode != nullptr && !mode->exporter && mode->append;
+    if (mode == nullptr || argc > 4 || journalGiven != takesJournal || (argc == 4 && !journalGiven)) {
+        std::fprintf(stderr,
+                     "usage: bench_export exporter|bare|base|append-exporter FILE\n"
+                     "       bench_export append-bare FILE delete|off\n");
         return 2;
     }
-    const bool exporter = std::strcmp(argv[1], "exporter") == 0;
     const QString path = QString::fromLocal8Bit(argv[2]);
-    QFile::remove(path);
+    if (!mode->append)
+        QFile::remove(path);
 
     const std::int64_t rssStart = benchdata::statusBytes("VmRSS");
     benchdata::SyntheticShape shape;
+    shape.msScans = mode->msScans;
     nolda::Acquisition acquisition;
     benchdata::fillSynthetic(acquisition, shape);
     const std::int64_t rssModel = benchdata::statusBytes("VmRSS");
@@ -114,11 +158,11 @@ int main(int argc, char** argv)
 
     const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    if (exporter) {
+    if (mode->exporter) {
         orvo::SQLExporter sqlExporter;
-        check(sqlExporter.exportAcquisition(acquisition, path, false, "lcms/db_document", {}, {}), "export");
+        check(sqlExporter.exportAcquisition(acquisition, path, mode->append, "lcms/db_document", {}, {}), "export");
     } else {
-        bareLoop(acquisition, path);
+        bareLoop(acquisition, path, mode->append ? argv[3] : "off", mode->append);
     }
     const double seconds = secondsSince(start);
     const double cpu = cpuSeconds() - cpuStart;
