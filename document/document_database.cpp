@@ -103,18 +103,22 @@ DocumentDatabase::CopyOutcome DocumentDatabase::openCopy(const QString& source, 
 
 bool DocumentDatabase::openForReading(const QString& path)
 {
-    if (database_.isOpen())
-        return failOpen(QStringLiteral("Unable to open a new file. Document database is already open"));
-    fileName_ = path;
-    return connectTo(path, Access::Read);
+    return startOpening(path) && connectTo(path, Access::Read);
 }
 
-bool DocumentDatabase::resolveTarget(const QString& path, QString& target)
+bool DocumentDatabase::startOpening(const QString& path)
 {
     if (database_.isOpen())
         return failOpen(QStringLiteral("Unable to open a new file. Document database is already open"));
     fileName_ = path;
     busy_ = false;
+    return true;
+}
+
+bool DocumentDatabase::resolveTarget(const QString& path, QString& target)
+{
+    if (!startOpening(path))
+        return false;
     target = resolveOutputTarget(path);
     const OutputTargetKind existing = inspectOutputTarget(target);
     if (existing == OutputTargetKind::Directory || existing == OutputTargetKind::Special)

@@ -62,8 +62,8 @@ public:
     // Starts a new document at `path` that begins as an exact copy of the document `source` (rule 2).
     enum class CopyOutcome { Opened, CopyFailed, OpenFailed };
     CopyOutcome openCopy(const QString& source, const QString& path);
-    // Opens the existing document `path` to read it, in one read transaction: nothing is created or
-    // changed, and writers of the document wait until it is closed.
+    // Opens the existing document `path` (the caller makes sure it exists) to read it, in one read
+    // transaction: nothing is changed, and writers of the document wait until it is closed.
     bool openForReading(const QString& path);
     // Commits and closes; a new document is then put in place of its path. Safe to call more than
     // once. False when the commit or the replacement failed (logged); the path then holds what it held
@@ -138,6 +138,8 @@ private:
 
     enum class Access { Closed, NewDocument, Append, Read };
 
+    // Refuses a second opening; remembers the path as given.
+    bool startOpening(const QString& path);
     bool failOpen(const QString& reason);
     // Rolls back, closes and removes an unfinished new file, then fails the opening with `reason`.
     bool abandonOpen(const QString& reason);

@@ -376,6 +376,11 @@ TEST_F(OutputSafety, OnlyDocumentsAndEmptyFilesAreReplaced)
             EXPECT_TRUE(snapshot(dir.path()) == before);
         }
     }
+    // A merge writes a document too.
+    const auto merge = ventrel({"SQLITE_MERGE", "three.db", "three.db", "notes.db"}, dir.path());
+    EXPECT_EQ(merge.status, 1) << describe(merge);
+    EXPECT_EQ(merge.problems(), QStringList({cases[0].message}));
+    EXPECT_TRUE(snapshot(dir.path()) == before);
     // The text dump keeps its own rule: it replaces whatever file it is given.
     EXPECT_EQ(ventrel({"-o", "TXT", "-m", "DDS", csvSample(), "notes.db"}, dir.path()).status, 0);
 
