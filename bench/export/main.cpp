@@ -80,10 +80,11 @@ void writeSpectrumRows(sqlite3* db, sqlite3_stmt* insert, const nolda::ScanBase&
 sqlite3_int64 largestScanId(sqlite3* db)
 {
     sqlite3_stmt* query = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT coalesce(max(scan_id), 0) FROM ms_specdata", -1, &query, nullptr) == SQLITE_OK,
+    // Rows go in scan order, so the last row has the largest scan id (a lookup, not a scan of the table).
+    check(sqlite3_prepare_v2(db, "SELECT scan_id FROM ms_specdata ORDER BY id DESC LIMIT 1", -1, &query, nullptr) ==
+              SQLITE_OK,
           "prepare", db);
-    check(sqlite3_step(query) == SQLITE_ROW, "largest scan id", db);
-    const sqlite3_int64 largest = sqlite3_column_int64(query, 0);
+    const sqlite3_int64 largest = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int64(query, 0) : 0;
     sqlite3_finalize(query);
     return largest;
 }
