@@ -12,10 +12,23 @@
 #include "model/enumerations.h"
 #include "model/exceptions.h"
 
+#include <cmath>
+
 const char* const kOptionString = ":aphVquv:l:m:s:d:t:o:f:r:R:M:L:P:F:i:U:S:b:T:";
 const char* const kMergeKeyword = "SQLITE_MERGE";
 
 namespace {
+
+// An infinite or NaN time cannot be stored as a time (SQL knows neither), so it becomes 0 with a warning.
+double finiteAcquisitionTime(const QString& argument)
+{
+    const double time = leadingDouble(argument);
+    if (std::isfinite(time))
+        return time;
+    orvo::log(kelt::log::WARNING,
+              QStringLiteral("The acquisition time '%1' is not a finite number, 0 is used instead").arg(argument));
+    return 0.0;
+}
 
 // Applies one parsed option. Returns false on a command-line error; -h and -V set the exit status.
 // The model's text conversions (-m, -s, -d) throw on an unknown text.
@@ -49,7 +62,7 @@ bool applyOption(int option, const OptionParser& parser, CommandLine& commandLin
             settings.device = nolda::deviceFromText(argument);
             return true;
         case 't':
-            settings.acquisitionTime = leadingDouble(argument);
+            settings.acquisitionTime = finiteAcquisitionTime(argument);
             return true;
         case 'f':
             applyFilterArgument(argument, settings);

@@ -3,7 +3,10 @@
 #include "diag/file_logger.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +34,13 @@ LevelStyle styleOf(int level)
         default:
             return {"", 4};  // no tag, never on the console
     }
+}
+
+bool isDeviceOrPipe(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 &&
+           (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
 }
 
 }  // namespace
@@ -70,8 +80,9 @@ void Logger::setQuietMode(bool quiet)
 
 QString Logger::logFileName(const QString& path)
 {
-    // Only the file-name part counts: "dir.d/run" has no suffix of its own.
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+    // Only the file-name part counts: "dir.d/run" has no suffix of its own. A device or a pipe
+    // (/dev/stderr, a FIFO) is written as named: a ".log" file beside it would be a stray file.
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty() || isDeviceOrPipe(path))
         return path;
     return path + QStringLiteral(".log");
 }
@@ -102,12 +113,24 @@ void Logger::printMessage(kelt::log::LEVEL l, const QString& mess, int sender)
     if (verbosity_ >= style.minimumVerbosity)
         printLine(QString::fromLatin1(style.tag) + ' ' + mess);
     // The file receives every message, whatever the verbosity and quiet settings.
-    if (fileLogger_->isOpen()) {
-        fileLogger_->write(QStringLiteral("[%1] [%2] %3 %4")
-                               .arg(QDateTime::currentDateTime().toString(Qt::TextDate),
-                                    QString::fromStdString(kelt::log::sourceName(sender)),
-                                    QString::fromLatin1(style.tag), mess));
-    }
+    if (!fileLogger_->isOpen())
+        return;
+    const QString line =
+        QStringLiteral("[%1] [%2] %3 %4")
+            .arg(QDateTime::currentDateTime().toString(Qt::TextDate),
+                 QString::fromStdString(kelt::log::sourceName(sender)), QString::fromLatin1(style.tag), mess);
+    if (!fileLogger_->write(line))
+        giveUpFileLogging();
+}
+
+void Logger::giveUpFileLogging()
+{
+    // Closed first, so the warning goes to the console only instead of failing on the file again.
+    const QString path = fileLogger_->fileName();
+    const QString reason = fileLogger_->errorString();
+    fileLogger_->close();
+    orvo::log(kelt::log::WARNING,
+              QStringLiteral("Unable to write to log file '%1' (%2), logging to file is stopped").arg(path, reason));
 }
 
 void Logger::printProgressStart(orvo::Progress::size_type, const QString&) {}

@@ -47,6 +47,9 @@ public slots:
 
 private:
     void printLine(const QString& line);
+    // A log file that cannot be written (full disk, failing device) is closed with a warning, so the
+    // user learns that the file is incomplete.
+    void giveUpFileLogging();
 
     int32_t verbosity_ = 1;
     bool quiet_ = false;

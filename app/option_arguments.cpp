@@ -2,6 +2,7 @@
 
 #include "app/c_numbers.h"
 #include "app/token_masking.h"
+#include "json/strict_json_parser.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -49,9 +50,11 @@ bool readCustomInfoFile(const QString& argument, RunSettings& settings, Console&
         console.printErr(QStringLiteral("unable to open json file: ") + argument);
         return false;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    JsonParseFailure failure;
+    const QJsonDocument document = parseStrictJson(file.readAll(), failure);
     if (document.isNull()) {
         console.printErr(QStringLiteral("Error parsing json file: ") + argument);
+        console.printErr(QStringLiteral("%1 (at byte %2)").arg(failure.reason).arg(failure.offset));
         return false;
     }
     const QJsonArray entries = document.object().value(QLatin1String("keys_values")).toArray();

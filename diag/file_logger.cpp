@@ -25,17 +25,27 @@ bool FileLogger::open(const QString& path)
     return true;
 }
 
-void FileLogger::write(const QString& line)
+bool FileLogger::write(const QString& line)
 {
     if (!file_->isOpen())
-        return;
+        return false;
     QTextStream stream(file_);
     // UTF-8 like the console, so a path or message with non-ASCII characters reads the same in both
     // (the locale's codec may be plain ASCII and would turn such characters into '?').
     stream.setCodec("UTF-8");
     stream << line << '\n';
     stream.flush();
-    file_->flush();
+    return stream.status() == QTextStream::Ok && file_->flush();
+}
+
+QString FileLogger::fileName() const
+{
+    return file_->fileName();
+}
+
+QString FileLogger::errorString() const
+{
+    return file_->errorString();
 }
 
 void FileLogger::close()

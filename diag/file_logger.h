@@ -19,8 +19,11 @@ public:
     // Closes the current file if any, then opens `path` for writing in text mode, replacing an
     // existing file. On failure prints a Qt debug line "--> " + the reason and returns false.
     bool open(const QString& path);
-    // Appends `line` and an end of line, then flushes. Write errors are ignored.
-    void write(const QString& line);
+    // Appends `line` and an end of line, then flushes. False when the line could not be written
+    // (full disk, failing device); errorString() then says why.
+    bool write(const QString& line);
+    QString fileName() const;
+    QString errorString() const;
     void close();
     bool isOpen() const;
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages only) and builds ventrel in Release.
 # Safe to run again: packages already present are not reinstalled and the build is incremental.
+# `setup.sh --packages-only [PACKAGE...]` installs the build's packages and the named extra ones
+# (e.g. the fuzzing compiler) and builds nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,6 +16,12 @@ packages=(
   libzstd-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+packages_only=false
+if [ "${1:-}" = "--packages-only" ]; then
+  packages_only=true
+  shift
+  packages+=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
+
+$packages_only && exit 0
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2

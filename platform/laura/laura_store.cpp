@@ -1,10 +1,11 @@
 #include "platform/laura/laura_store.h"
 
+#include "json/strict_json_parser.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QStringList>
 
@@ -272,12 +273,11 @@ std::optional<Store> parseStore(const QByteArray& text, Header header, QString& 
             "by the Laura software can only be read through the Laura COM server, which this build does not have");
         return std::nullopt;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("it is not valid JSON: %1 at offset %2")
-                    .arg(parseError.errorString())
-                    .arg(parseError.offset);
+    JsonParseFailure parseFailure;
+    const QJsonDocument document = parseStrictJson(body, parseFailure);
+    if (document.isNull()) {
+        error =
+            QStringLiteral("it is not valid JSON: %1 at offset %2").arg(parseFailure.reason).arg(parseFailure.offset);
         return std::nullopt;
     }
     return parseStoreObject(document.object(), header, error);

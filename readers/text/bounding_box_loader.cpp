@@ -1,10 +1,11 @@
 #include "readers/text/bounding_box_loader.h"
 
+#include "json/strict_json_parser.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 
 #include <cmath>
@@ -41,10 +42,10 @@ QString loadBoundingBoxes(const QString& path, BoundingBoxTable& table)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Unable to open file");
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return QStringLiteral("Unable to parse file, %1").arg(parseError.errorString());
+    JsonParseFailure parseFailure;
+    const QJsonDocument document = parseStrictJson(file.readAll(), parseFailure);
+    if (document.isNull())
+        return QStringLiteral("Unable to parse file, %1").arg(parseFailure.reason);
     if (!document.isObject())
         return QStringLiteral("Document is not an object");
     const QJsonValue boundaries = document.object().value(QStringLiteral("PeaksBoundaries"));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace orvo {
@@ -39,6 +40,32 @@ double leadingNumber(const QString& text)
     return words.isEmpty() ? 0.0 : words.first().toDouble();
 }
 
+[[noreturn]] void refuse(const QString& path, const QString& what)
+{
+    throw UnusableMeasurement{QStringLiteral("Unable to compute counts for Laura file %1: %2").arg(path, what)};
+}
+
+// A run length, flow rate or raw value that no detector could have produced gives times or counts
+// that are nonsense (all at time 0, negative, infinite), so such a measurement is refused.
+void checkMethod(const MethodValues& values, const std::u16string& cellVolume, const QString& path)
+{
+    if (!(values.runLength > 0.0) || !std::isfinite(values.runLength))
+        refuse(path, QStringLiteral("its run length (%1 s) is not a positive number").arg(values.runLength));
+    if (!(values.cellVolume > 0.0) || !std::isfinite(values.cellVolume))
+        refuse(path, QStringLiteral("its method value \"Cell Volume\" ('%1') does not start with a positive number")
+                         .arg(QString::fromStdU16String(cellVolume)));
+    if (!(values.eluateFlowRate >= 0.0) || !std::isfinite(values.eluateFlowRate))
+        refuse(path,
+               QStringLiteral("its eluate flow rate (%1) is negative or not a number").arg(values.eluateFlowRate));
+    if (!(values.scintillantFlowRate >= 0.0) || !std::isfinite(values.scintillantFlowRate))
+        refuse(path, QStringLiteral("its scintillant flow rate (%1) is negative or not a number")
+                         .arg(values.scintillantFlowRate));
+    if (!std::isfinite(values.eluateFlowRate + values.scintillantFlowRate))
+        refuse(path, QStringLiteral("its flow rates (%1 and %2) add up beyond the range of a number")
+                         .arg(values.eluateFlowRate)
+                         .arg(values.scintillantFlowRate));
+}
+
 MethodValues readMethod(const laura::Chromatogram& chromatogram, const QString& path)
 {
     unsigned methodCount = 0;
@@ -55,22 +82,35 @@ MethodValues readMethod(const laura::Chromatogram& chromatogram, const QString& 
     values.cellVolume = leadingNumber(QString::fromStdU16String(cellVolume)) / 1000.0;
     check(method->eluateFlowRate(values.eluateFlowRate), "Failed to get eluate flow rate");
     check(method->scintillantFlowRate(values.scintillantFlowRate), "Failed to get scintillant flow rate");
-
-    // Counts are divided by the cell volume: without a positive volume every count would come out
-    // infinite or meaningless, so refuse the measurement instead of writing such values.
-    if (!(values.cellVolume > 0.0) || !std::isfinite(values.cellVolume))
-        throw UnusableMeasurement{
-            QStringLiteral("Unable to compute counts for Laura file %1: its method value \"Cell Volume\" ('%2') does "
-                           "not start with a positive number")
-                .arg(path, QString::fromStdU16String(cellVolume))};
+    checkMethod(values, cellVolume, path);
     return values;
 }
 
-nolda::Trace readTrace(const laura::Channel& channel, const MethodValues& method)
+// Counts per minute of one raw value; a value that is negative, or so large that its count does not
+// fit a stored count, is refused rather than written as a negative or infinite count.
+float countOf(double raw, double flow, const MethodValues& method, const QString& channel, int index,
+              const QString& path)
+{
+    if (!(raw >= 0.0) || !std::isfinite(raw))
+        refuse(path, QStringLiteral("raw value %1 of channel '%2' (%3) is negative or not a number")
+                         .arg(index)
+                         .arg(channel)
+                         .arg(raw));
+    const double count = flow * raw / method.cellVolume;
+    if (!(count <= std::numeric_limits<float>::max()))
+        refuse(path, QStringLiteral("raw value %1 of channel '%2' (%3) gives a count beyond the range of a count")
+                         .arg(index)
+                         .arg(channel)
+                         .arg(raw));
+    return static_cast<float>(count);
+}
+
+nolda::Trace readTrace(const laura::Channel& channel, const MethodValues& method, const QString& path)
 {
     std::u16string name;
     check(channel.name(name), "Failed to get Channel name");
-    nolda::Trace trace(QString::fromStdU16String(name));
+    const QString traceName = QString::fromStdU16String(name);
+    nolda::Trace trace(traceName);
     int count = 0;
     check(channel.rawDataCount(count), "Failed to get Raw data count");
     const double flow = method.scintillantFlowRate + method.eluateFlowRate;
@@ -78,7 +118,7 @@ nolda::Trace readTrace(const laura::Channel& channel, const MethodValues& method
         double raw = 0.0;
         check(channel.rawDataValue(j, raw), "Failed to get Channel");
         const double time = method.runLength / 60.0 * j / count;
-        trace.addPoint(time, static_cast<float>(flow * raw / method.cellVolume));
+        trace.addPoint(time, countOf(raw, flow, method, traceName, j, path));
     }
     return trace;
 }
@@ -102,7 +142,7 @@ void readMeasurement(const QString& path, nolda::TraceAcquisition& radio)
         laura::VariantBool isRadio = laura::variantFalse;
         check(channel->isRadio(isRadio), "Failed to check if channel is radio");
         if (isRadio == laura::variantTrue)
-            radio.appendTrace(readTrace(*channel, method));
+            radio.appendTrace(readTrace(*channel, method, path));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/logger.h"
 #include "app/usage_text.h"
 #include "recording_console.h"
+#include "support/log_capture.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -595,8 +596,33 @@ TEST_F(CustomInfoFile, UnreadableOrBrokenFilesAreErrors)
     const QString broken = "jsonfile:" + write("broken.json", "{\"keys_values\": [");
     r = parse({"-i", broken, "in"});
     EXPECT_EQ(r.commandLine.exitStatus, 1);
-    EXPECT_EQ(r.err, (QStringList{"Error parsing json file: " + broken, kTry}));
+    ASSERT_EQ(r.err.size(), 3);
+    EXPECT_EQ(r.err[0], "Error parsing json file: " + broken);
+    EXPECT_TRUE(r.err[1].endsWith(" (at byte 17)")) << r.err[1].toStdString();
+    EXPECT_EQ(r.err[2], kTry);
     EXPECT_TRUE(r.commandLine.settings.customInfo.isEmpty());
+
+    // Which of two values under one name would count is a guess, so a repeated key is refused.
+    const QString repeated = "jsonfile:" + write("repeated.json", R"({"keys_values": [
+        {"key": "Operator", "values": ["Ana"], "key": "Compound_Name"}]})");
+    r = parse({"-i", repeated, "in"});
+    EXPECT_EQ(r.commandLine.exitStatus, 1);
+    EXPECT_EQ(r.err, (QStringList{"Error parsing json file: " + repeated,
+                                  "the key \"key\" appears twice in one object (at byte 65)", kTry}));
+    EXPECT_TRUE(r.commandLine.settings.customInfo.isEmpty());
+}
+
+// Neither infinity nor NaN can be stored as the acquisition time.
+TEST(CommandLine, ANonFiniteAcquisitionTimeIsZeroWithAWarning)
+{
+    for (const char* time : {"1e309", "-inf", "nan", "infinity"}) {
+        testsupport::LogCapture log;
+        const ParseResult r = parse({"-t", time, "in"});
+        EXPECT_EQ(r.commandLine.settings.acquisitionTime, 0.0) << time;
+        EXPECT_EQ(log.problems(),
+                  QStringList(QStringLiteral("The acquisition time '%1' is not a finite number, 0 is used instead")
+                                  .arg(QLatin1String(time))));
+    }
 }
 
 TEST_F(CustomInfoFile, PrefixIsCaseSensitive)

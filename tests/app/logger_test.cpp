@@ -171,6 +171,19 @@ TEST_F(LoggerTest, UnopenableFileWarnsAndConsoleGoesOn)
                      "[WARNING] Unable to access file '', logging to file will be disabled...", "[ERROR] still here"}));
 }
 
+// A log file that cannot be written (a full device here) is closed with a warning, so the user knows it
+// is incomplete. A device is written as named: no stray "full.log" beside it.
+TEST_F(LoggerTest, UnwritableFileIsClosedWithAWarning)
+{
+    logger.startFileLogging("/dev/full");
+    orvo::log(kelt::log::ERROR, "still here");
+    EXPECT_FALSE(logger.isFileLogging());
+    EXPECT_EQ(console.outLines(), (QStringList{"[WARNING] Unable to write to log file '/dev/full' (No space left on "
+                                               "device), logging to file is stopped",
+                                               "[ERROR] still here"}));
+    EXPECT_FALSE(QFile::exists("/dev/full.log"));
+}
+
 TEST_F(LoggerTest, SecondFileReplacesTheFirst)
 {
     const QString first = dir.filePath("first.log");

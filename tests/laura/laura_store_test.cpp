@@ -92,6 +92,8 @@ TEST(LauraStore, FilesThatAreNotJsonAreTakenForVendorMeasurements)
         EXPECT_NE(error.indexOf("Laura COM server"), -1) << error.toStdString();
     }
     EXPECT_NE(errorOf("{\"methods\": [").indexOf("it is not valid JSON"), -1);
+    EXPECT_EQ(errorOf(R"({"methods": [], "channels": [], "methods": []})"),
+              "it is not valid JSON: the key \"methods\" appears twice in one object at offset 32");
 }
 
 TEST(LauraStore, ErrorsNameTheFaultyMember)

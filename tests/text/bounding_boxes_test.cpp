@@ -113,6 +113,10 @@ TEST(BoundingBoxLoader, UnreadableOrMalformedFiles)
         EXPECT_TRUE(error.startsWith(prefix)) << error.toStdString();
         EXPECT_GT(error.size(), prefix.size()) << "the parser's reason is missing";
     }
+    // Which of two m/z minimums would count is a guess: refused.
+    testsupport::writeTextFile(path, R"({"PeaksBoundaries": [{"minMZ": 1, "maxMZ": 2, "minMZ": 3, "ScanGroup": 1}]})");
+    EXPECT_EQ(orvo::loadBoundingBoxes(path, table),
+              "Unable to parse file, the key \"minMZ\" appears twice in one object");
     EXPECT_TRUE(table.empty());
 }
 

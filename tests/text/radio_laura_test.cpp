@@ -152,6 +152,58 @@ TEST_F(LauraStoreFiles, ACellVolumeThatIsNotPositiveFailsClearly)
     }
 }
 
+// Values no detector could give (a run of no length, negative rates or raw values, counts beyond a
+// float) would store times all at 0, negative or infinite counts; the measurement is refused instead,
+// naming what is wrong.
+TEST_F(LauraStoreFiles, ImpossibleMethodOrRawValuesAreRefused)
+{
+    const auto store = [this](const char* runLength, const char* volume, const char* eluate, const char* scintillant,
+                              const char* raw) {
+        const QString path = dir.filePath(QStringLiteral("values%1.Measurement").arg(++files));
+        testsupport::writeTextFile(path, QStringLiteral(R"({"format": "laura-store", "version": 1,
+            "methods": [{"runLength": %1, "values": {"Cell Volume": "%2"},
+                         "eluateFlowRate": %3, "scintillantFlowRate": %4}],
+            "channels": [{"name": "Radio", "radio": true, "raw": [%5]}]})")
+                                             .arg(runLength, volume, eluate, scintillant, raw));
+        return path;
+    };
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {store("-600", "500 µl", "1", "3", "1"), "its run length (-600 s) is not a positive number"},
+        {store("0", "500 µl", "1", "3", "1"), "its run length (0 s) is not a positive number"},
+        {store("60", "500 µl", "-1", "3", "1"), "its eluate flow rate (-1) is negative or not a number"},
+        {store("60", "500 µl", "1", "-3", "1"), "its scintillant flow rate (-3) is negative or not a number"},
+        {store("60", "500 µl", "1e308", "1e308", "1"),
+         "its flow rates (1e+308 and 1e+308) add up beyond the range "
+         "of a number"},
+        {store("60", "500 µl", "1", "1e308", "1"),
+         "raw value 0 of channel 'Radio' (1) gives a count beyond the "
+         "range of a count"},
+        {store("60", "500 µl", "1", "3", "2, 1e308"),
+         "raw value 1 of channel 'Radio' (1e+308) gives a count beyond "
+         "the range of a count"},
+        {store("60", "1e-320 µl", "1", "3", "1"),
+         "raw value 0 of channel 'Radio' (1) gives a count beyond the range "
+         "of a count"},
+        {store("60", "500 µl", "1", "3", "5, -2"), "raw value 1 of channel 'Radio' (-2) is negative or not a number"},
+    };
+    for (const auto& c : cases) {
+        Conversion conversion;
+        convert(c.path, conversion);
+        EXPECT_FALSE(conversion.ok) << c.reason.toStdString();
+        EXPECT_EQ(conversion.log.problems(),
+                  QStringList(QStringLiteral("Unable to compute counts for Laura file %1: %2").arg(c.path, c.reason)));
+    }
+    // Zero flow and zero raw values are possible readings, and the last point lies before the run's end.
+    Conversion quiet;
+    convert(store("60", "500 µl", "0", "0", "0, 0"), quiet);
+    ASSERT_TRUE(quiet.ok);
+    ASSERT_EQ(quiet.radio.traces().size(), 1u);
+    EXPECT_EQ(pointsOf(quiet.radio.traces().front()), (Points{{0.0, 0.f}, {0.5, 0.f}}));
+}
+
 TEST(LauraRawConverter, TwoMethodsFail)
 {
     Conversion c;

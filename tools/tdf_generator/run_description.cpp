@@ -1,8 +1,9 @@
 #include "tools/tdf_generator/run_description.h"
 
+#include "json/strict_json_parser.h"
+
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <cmath>
 #include <functional>
@@ -158,11 +159,11 @@ void applyJsonFile(const QString& path, RunDescription& description)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("cannot read '" + path + "': " + file.errorString()).toStdString());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
+    JsonParseFailure error;
+    const QJsonDocument document = parseStrictJson(file.readAll(), error);
+    if (document.isNull())
         throw std::runtime_error(
-            ("'" + path + "' is not valid JSON at offset " + QString::number(error.offset) + ": " + error.errorString())
+            ("'" + path + "' is not valid JSON at offset " + QString::number(error.offset) + ": " + error.reason)
                 .toStdString());
     if (!document.isObject())
         throw std::runtime_error(("'" + path + "' must hold a JSON object").toStdString());

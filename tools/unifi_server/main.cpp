@@ -8,6 +8,7 @@
 //       With --tls it speaks HTTPS with that certificate.
 //   ventrel-unifi-server --stream SPECTRA.json OUT.bin
 //       writes the spectra of SPECTRA.json (a JSON array) as a spectra stream file.
+#include "json/strict_json_parser.h"
 #include "tools/unifi_server/spectra_encoding.h"
 #include "tools/unifi_server/unifi_scenario.h"
 
@@ -72,10 +73,10 @@ QJsonDocument readJson(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot open '%1': %2").arg(path, file.errorString()));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    JsonParseFailure error;
+    const QJsonDocument document = parseStrictJson(file.readAll(), error);
     if (document.isNull())
-        fail(QStringLiteral("'%1' is not JSON: %2").arg(path, error.errorString()));
+        fail(QStringLiteral("'%1' is not JSON: %2").arg(path, error.reason));
     return document;
 }
 

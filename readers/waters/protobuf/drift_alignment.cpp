@@ -1,5 +1,6 @@
 #include "readers/waters/protobuf/drift_alignment.h"
 
+#include "json/strict_json_parser.h"
 #include "model/enumerations.h"
 #include "model/scan_group.h"
 
@@ -50,10 +51,10 @@ QByteArray driftAlignmentBody(const DriftAlignmentQuery& query, UnifiEnergy ener
 
 QString readDriftTimes(const QByteArray& body, const DriftAlignmentQuery& query, int binCount, DriftTimeTables& tables)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    JsonParseFailure failure;
+    const QJsonDocument document = parseStrictJson(body, failure);
     if (!document.isObject())
-        return error.errorString();
+        return failure.reason;
     const QJsonArray values = document.object().value(QStringLiteral("value")).toArray();
     const std::size_t size = std::size_t(values.size());
     if (size != query.bins.size() || size != query.mzs.size())

@@ -2,6 +2,7 @@
 // alignment after them. Their failures are logged and end only their own wait; the conversion goes on
 // without what they would have added.
 #include "diag/log.h"
+#include "json/strict_json_parser.h"
 #include "readers/waters/protobuf/waters_protobuf_converter_private.h"
 
 #include <QJsonDocument>
@@ -71,7 +72,8 @@ void WatersProtobufConverter::Private::spectrumInfosFinished()
     } else {
         const QByteArray body = finished->readAll();
         printSpectrumInfos(body, request.token);
-        const QJsonArray infos = QJsonDocument::fromJson(body).object().value(QStringLiteral("value")).toArray();
+        JsonParseFailure failure;
+        const QJsonArray infos = parseStrictJson(body, failure).object().value(QStringLiteral("value")).toArray();
         for (const QJsonValue& info : infos) {
             // The last photodiode-array entry wins.
             if (info.toObject().value(QStringLiteral("name")).toString().contains(QLatin1String("PDA")))
@@ -104,8 +106,9 @@ void WatersProtobufConverter::Private::uvPageFinished()
     }
     uv.retryBudget = UvPaging::kRetryBudget;
     uv.skip += uv.step;
+    JsonParseFailure failure;
     const QJsonArray spectra =
-        QJsonDocument::fromJson(finished->readAll()).object().value(QStringLiteral("value")).toArray();
+        parseStrictJson(finished->readAll(), failure).object().value(QStringLiteral("value")).toArray();
     if (uv.firstReply) {
         uv.firstReply = false;
         // A negative total is no number of spectra: it counts as unknown (and stays out of the paging
