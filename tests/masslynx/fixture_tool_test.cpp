@@ -80,6 +80,17 @@ TEST(MassLynxFixtureTool, UnreadableDescriptionsAreRefusedWithTheirPlace)
          "functions[0].generate.peak_width: must be positive"},
         {R"({"analog": [{"description": "RAD 1", "generate": {"width": 0}}]})",
          "analog[0].generate.width: must be positive"},
+        // Counts are capped, so that a mistyped count cannot fill the disk or the memory.
+        {R"({"functions": [{"generate": {"scans": 2147483647}}]})",
+         "functions[0].generate.scans: expected a whole number from 0 to 1000000"},
+        {R"({"functions": [{"generate": {"scans": 1000000, "peaks": 1000}}]})",
+         "functions[0].generate: would write 1e+09 points; a generator writes at most 100000000"},
+        {R"({"analog": [{"description": "RAD 1", "generate": {"points": -1}}]})",
+         "analog[0].generate.points: expected a whole number from 0 to 1000000"},
+        {R"({"functions": [{"generate": {"scans": 10000}, "drift": {"bins": 2000, "generate": {}}}]})",
+         "functions[0].drift.generate: would write 1.1e+08 points; a generator writes at most 100000000"},
+        {R"({"functions": [{"generate": {"scans": 2, "scans": 3}}]})",
+         "not valid JSON at line 1 (the key \"scans\" appears twice in one object)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

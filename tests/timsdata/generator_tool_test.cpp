@@ -148,6 +148,28 @@ TEST(TdfGeneratorTool, BadSettingsAreRefusedWithTheirName)
          1,
          "ventrel-tdf-generator: more precursors per PASEF frame (30) than scans (20)"},
         {nullptr, {"--bogus"}, 2, "ventrel-tdf-generator: unexpected argument '--bogus'"},
+        // Sizes are capped, so that a mistyped count cannot fill the disk.
+        {nullptr,
+         {"--cycles", "2147483647"},
+         1,
+         "ventrel-tdf-generator: the number of frames (6.44e+09) is more than 1000000, the most the generator writes"},
+        {nullptr,
+         {"--scans", "20000"},
+         1,
+         "ventrel-tdf-generator: the number of scans per frame (2e+04) is more than 10000, the most the generator "
+         "writes"},
+        {nullptr,
+         {"--peaks", "1e300"},
+         1,
+         "ventrel-tdf-generator: the mean number of peaks per scan (1e+300) is more than 10000"},
+        {nullptr,
+         {"--cycles", "3000", "--scans", "1000", "--peaks", "100"},
+         1,
+         "ventrel-tdf-generator: the expected number of peaks (3.18e+08) is more than 200000000"},
+        {R"({"cycles": 2, "cycles": 3})",
+         {},
+         1,
+         "ventrel-tdf-generator: '%JSON%' is not valid JSON at offset 14: the key \"cycles\" appears twice"},
     };
     int serial = 0;
     for (const auto& testCase : cases) {

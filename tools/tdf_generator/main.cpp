@@ -90,6 +90,7 @@ int run(const QStringList& arguments)
     if (!jsonPath.isEmpty())
         applyJsonFile(jsonPath, description);
     applyJsonObject(options, "command line", description);
+    checkRunSize(description);
     description.options.scanCount = description.settings.scans;
 
     TdfWriter writer(output.toStdString(), description.options);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -168,6 +169,30 @@ void applyJsonFile(const QString& path, RunDescription& description)
     if (!document.isObject())
         throw std::runtime_error(("'" + path + "' must hold a JSON object").toStdString());
     applyJsonObject(document.object(), "'" + path + "'", description);
+}
+
+void checkRunSize(const RunDescription& description)
+{
+    const SyntheticRunSettings& s = description.settings;
+    const auto refuse = [](const std::string& what, double value, double limit) {
+        throw std::runtime_error(what + " (" + QString::number(value, 'g', 3).toStdString() + ") is more than " +
+                                 QString::number(limit, 'f', 0).toStdString() + ", the most the generator writes");
+    };
+    if (s.scans > 10'000)
+        refuse("the number of scans per frame", s.scans, 10'000);
+    if (s.peaksPerScan > 10'000 || s.fragmentPeaksPerScan > 10'000)
+        refuse("the mean number of peaks per scan", std::max(s.peaksPerScan, s.fragmentPeaksPerScan), 10'000);
+    if (!description.frames.isEmpty())
+        return;  // explicit frames are as large as the description that lists them
+    // In double, so that no product of counts can overflow.
+    const double framesPerCycle = 1.0 + s.pasefFramesPerCycle + s.diaFramesPerCycle;
+    const double frames = s.cycles * framesPerCycle;
+    if (frames > 1'000'000)
+        refuse("the number of frames", frames, 1'000'000);
+    const double peaks =
+        s.cycles * double(s.scans) * (s.peaksPerScan + (framesPerCycle - 1.0) * s.fragmentPeaksPerScan);
+    if (peaks > 200'000'000)
+        refuse("the expected number of peaks", peaks, 200'000'000);
 }
 
 }  // namespace tdfgen

@@ -30,4 +30,9 @@ void applyJsonFile(const QString& path, RunDescription& description);
 // in errors.
 void applyJsonObject(const QJsonObject& object, const QString& source, RunDescription& description);
 
+// The largest synthetic run the generator writes: at most 10,000 scans per frame, 1,000,000 frames,
+// 10,000 peaks per scan on average and 200,000,000 peaks in all. Throws std::runtime_error naming the
+// first limit a description passes, before anything is written.
+void checkRunSize(const RunDescription& description);
+
 }  // namespace tdfgen
