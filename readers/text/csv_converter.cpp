@@ -158,8 +158,14 @@ void addMSMSScan(nolda::Acquisition& acquisition, int32_t id, double startTime, 
     parent->addChild(scan.release());
 }
 
+bool holdsNoPoint(const CsvSpectra& spectra)
+{
+    return spectra.msProfile.isEmpty() && spectra.msmsProfile.isEmpty() && spectra.msCentroid.isEmpty() &&
+           spectra.msmsCentroid.isEmpty();
+}
+
 // Builds the scan group from the lines of the file. Returns false after logging why.
-bool convertScanGroup(TextLineReader& reader, nolda::Acquisition& acquisition)
+bool convertScanGroup(TextLineReader& reader, const QString& path, nolda::Acquisition& acquisition)
 {
     try {
         acquisition.appendScanGroup(nolda::ScanGroup(0, nolda::ScanGroupType::DDS, 0.0));
@@ -167,6 +173,10 @@ bool convertScanGroup(TextLineReader& reader, nolda::Acquisition& acquisition)
 
         CsvSpectra spectra;
         readSpectra(reader, spectra);
+        // Eight empty scans would be stored as a success: a file without a single point (an empty
+        // file, another format) is refused instead.
+        if (holdsNoPoint(spectra))
+            throw QStringLiteral("No spectrum point in %1: a CSV spectra file holds lines of m/z and signal").arg(path);
 
         addMSScan(acquisition, 2, 1.0, scaledSpectrum(spectra.msCentroid, 1.0f));
         addMSScan(acquisition, 3, 2.0, scaledSpectrum(spectra.msCentroid, 10.0f));
@@ -205,7 +215,7 @@ bool CSVConverter::convert(const QString& path, nolda::Acquisition& acquisition,
         if (mode != nolda::Mode::DDS)
             throw QStringLiteral("Only accept DDS mode");
 
-        if (!convertScanGroup(reader, acquisition))
+        if (!convertScanGroup(reader, path, acquisition))
             throw QStringLiteral("Unable to convert scan group");
         return true;
     } catch (const QString& message) {

@@ -220,6 +220,9 @@ bool XCaliburTxtConverter::convertScanGroup(Reading& reading, nolda::Acquisition
             if (!convertScan(reading, acquisition))
                 throw QStringLiteral("Unable to convert scan");
         }
+        // A header without any scan block (a cut or foreign file) would be stored as an empty success.
+        if (acquisition.lastScanGroup()->scans().empty())
+            throw QStringLiteral("No scan found: an Xcalibur text export holds \"ScanHeader\" blocks after its header");
         return true;
     } catch (const QString& message) {
         log(kelt::log::ERROR, message);

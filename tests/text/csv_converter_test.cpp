@@ -357,6 +357,28 @@ TEST(CsvConverter, EmptyPrecursorFieldFailsToo)
     EXPECT_EQ(result.log[0], (LogEntry{kelt::log::ERROR, "Unable to parse precursor mz for line: 2 'PRECURSOR MZ,'"}));
 }
 
+// Eight empty scans stored as a success would hide that the file holds no spectrum at all.
+TEST(CsvConverter, AFileWithoutAnyPointIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray texts[] = {"", "MS\nCENTROID\nPRECURSOR MZ,445.1\n",
+                                "\x7f"
+                                "ELF\x02\x01\x01",
+                                "CENTROID\n100.5,0\n"};
+    for (const QByteArray& text : texts) {
+        const QString path = dir.filePath("nothing.csv");
+        testsupport::writeTextFile(path, QString::fromLatin1(text));
+        const Conversion result = convertFile(path);
+        EXPECT_FALSE(result.ok) << text.toStdString();
+        const std::vector<LogEntry> expected{
+            {kelt::log::ERROR, "No spectrum point in " + path + ": a CSV spectra file holds lines of m/z and signal"},
+            {kelt::log::ERROR, "Unable to convert scan group"},
+        };
+        EXPECT_EQ(result.log, expected);
+    }
+}
+
 TEST(CsvConverter, FailuresBeforeReadingTheLines)
 {
     struct Case {

@@ -277,7 +277,8 @@ TEST(LauraRawConverter, FilesThatAreNotStoresFailWithTheReason)
         const char* reason;
     } cases[] = {
         {vendor,
-         "it is not a Laura store (a JSON file described in docs/internals/laura-store.md); measurement files written by "
+         "it is not a Laura store (a JSON file described in docs/internals/laura-store.md); measurement files written "
+         "by "
          "the Laura software can only be read through the Laura COM server, which this build does not have"},
         {csv, "it is not a Laura store"},
         {missing, "it cannot be opened"},

@@ -243,14 +243,13 @@ TEST_F(XCaliburTxtFiles, RunHeader)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Conversion result = convertFile(write("header.txt", c.text));
+        const Conversion result = convertFile(write("header.txt", c.text + "ScanHeader # 1\nPrecursor Mass\n"));
         ASSERT_TRUE(result.ok);
         EXPECT_EQ(result.acquisition.name(), c.acquisitionName);
-        // A header without scans gives one empty group, typed like every group.
         ASSERT_EQ(result.acquisition.scanGroups().size(), 1u);
-        EXPECT_TRUE(result.acquisition.scanGroups().front().scans().empty());
+        EXPECT_EQ(result.acquisition.scanGroups().front().scans().size(), 1u);
         EXPECT_EQ(result.acquisition.scanGroups().front().type(), nolda::ScanGroupType::DDS);
-        EXPECT_EQ(result.advances, std::vector<unsigned int>{0});
+        EXPECT_EQ(result.advances, (std::vector<unsigned int>{0, 0}));
     }
 }
 
@@ -422,7 +421,16 @@ TEST_F(XCaliburTxtFiles, FailuresOutsideTheScans)
         EXPECT_EQ(result.log, expected);
         EXPECT_TRUE(result.acquisition.scanGroups().empty());
         EXPECT_TRUE(result.advances.empty());
-    }
+    }  // A header without any scan block (a cut export) would be stored as an empty success.
+    const QString headerOnly = write("header_only.txt", "RunHeaderInfo\nacqui_file = C:\\data\\x\n\n");
+    const Conversion result = convertFile(headerOnly);
+    EXPECT_FALSE(result.ok);
+    const std::vector<LogEntry> expected{
+        {kelt::log::ERROR, "No scan found: an Xcalibur text export holds \"ScanHeader\" blocks after its header"},
+        {kelt::log::ERROR, "Unable to convert scan group"},
+        {kelt::log::ERROR, "Unable to process file " + headerOnly},
+    };
+    EXPECT_EQ(result.log, expected);
 }
 
 TEST_F(XCaliburTxtFiles, AdvanceCountsBytesReadInStepsOfTenThousand)
