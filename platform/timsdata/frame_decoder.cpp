@@ -2,6 +2,7 @@
 
 #include "platform/timsdata/tdf_error.h"
 
+#define ZSTD_STATIC_LINKING_ONLY  // ZSTD_decompressBound
 #include <zstd.h>
 
 #include <limits>
@@ -34,11 +35,13 @@ void FrameDecoder::decode(const uint8_t* payload, std::size_t size, const FrameR
     if (frame.numScans < 1 || frame.numPeaks < 0)
         throw TdfError(where + ": cannot decode NumScans " + std::to_string(frame.numScans) + " with NumPeaks " +
                        std::to_string(frame.numPeaks));
-    // The decoded words are as many as the frame image's, whose size must fit in 32 bits.
-    const uint64_t limit = std::numeric_limits<uint32_t>::max() / 4;
-    if (scans > limit || peaks > limit || scans + 2 * peaks > limit)
+    // The decoded words are as many as the frame image's. Real frames take a few MiB; the cap keeps a
+    // Frames row with absurd counts from allocating gigabytes.
+    if (scans > kMaximumImageBytes / 4 || peaks > kMaximumImageBytes / 8 ||
+        4 * (scans + 2 * peaks) > kMaximumImageBytes)
         throw TdfError(where + ": " + std::to_string(scans) + " scans with " + std::to_string(peaks) +
-                       " peaks exceed the 4 GiB a frame image can hold");
+                       " peaks exceed the " + std::to_string(kMaximumImageBytes >> 20) +
+                       " MiB this library decodes per frame");
     const uint64_t words = scans + 2 * peaks;
     const uint64_t expected = 4 * words;
 
@@ -48,6 +51,13 @@ void FrameDecoder::decode(const uint8_t* payload, std::size_t size, const FrameR
         throw TdfError(where + " is corrupt: its data is not a zstd frame (" + std::to_string(size) + " bytes)");
     if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != expected)
         throw TdfError(where + " is corrupt: it decompresses to " + std::to_string(declared) + " bytes where " +
+                       std::to_string(scans) + " scans and " + std::to_string(peaks) + " peaks need " +
+                       std::to_string(expected));
+    // Without a declared size, the blocks still tell how much they can give at most: nothing is
+    // allocated for counts the data cannot hold.
+    const unsigned long long bound = ZSTD_decompressBound(payload, size);
+    if (bound != ZSTD_CONTENTSIZE_ERROR && bound < expected)
+        throw TdfError(where + " is corrupt: it decompresses to at most " + std::to_string(bound) + " bytes where " +
                        std::to_string(scans) + " scans and " + std::to_string(peaks) + " peaks need " +
                        std::to_string(expected));
     bytes_.resize(expected);

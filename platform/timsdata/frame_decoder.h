@@ -34,6 +34,9 @@ struct DecodedFrame {
 
 class FrameDecoder {
 public:
+    // The largest frame image decoded (NumScans + 2·NumPeaks words of 4 bytes); real frames take a few MiB.
+    static constexpr uint64_t kMaximumImageBytes = uint64_t(256) << 20;
+
     FrameDecoder();
     ~FrameDecoder();
     FrameDecoder(const FrameDecoder&) = delete;

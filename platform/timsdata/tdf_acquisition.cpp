@@ -37,9 +37,12 @@ const DecodedFrame& TdfAcquisition::frame(int64_t frameId)
         return frame_;
     frameValid_ = false;
     const FrameRecord& record = metadata_.frame(frameId);
-    if (record.numScans < 0 || record.numScans > int64_t(UINT32_MAX / 4))
+    // Real frames have about a thousand scans; the cap keeps a Frames row with an absurd count from
+    // allocating per-scan arrays of gigabytes (an empty frame is made of its scan count alone).
+    if (record.numScans < 0 || record.numScans > kMaximumScansPerFrame)
         throw TdfError("frame " + std::to_string(frameId) + " of '" + metadata_.path() + "' has NumScans " +
-                       std::to_string(record.numScans));
+                       std::to_string(record.numScans) + " (from 0 to " + std::to_string(kMaximumScansPerFrame) +
+                       " are read)");
     if (record.numScans == 0 || !record.hasData) {
         frame_.setEmpty(frameId, static_cast<uint32_t>(record.numScans));
     } else {

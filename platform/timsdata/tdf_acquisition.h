@@ -16,6 +16,8 @@ namespace timsdata {
 
 class TdfAcquisition {
 public:
+    static constexpr int64_t kMaximumScansPerFrame = 100'000;
+
     // Opens `directory`/analysis.tdf and `directory`/analysis.tdf_bin. Throws TdfError when a file is
     // missing or unreadable, or when the frames use a compression other than zstd (type 2).
     explicit TdfAcquisition(const std::string& directory);

@@ -14,11 +14,13 @@
 #include "readers/bruker/pasef_peak_merger.h"
 #include "readers/bruker/tdf_database.h"
 #include "readers/bruker/tdf_frame_reader.h"
+#include "readers/bruker/tdf_metadata_values.h"
 #include "readers/bruker/tims_data_error.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,10 @@ namespace {
 
 // Frame kinds by Frames.MsMsType.
 enum MsMsType : int { MS1Frame = 0, MSMSFrame = 2, PasefFrame = 8, DiaPasefFrame = 9 };
+
+// Frames whose scans could not fit the frame buffer are refused before anything is sized by their count.
+constexpr uint32_t kMaximumScans = TdfFrameReader::kMaximumFrameBytes / 4;
+constexpr uint32_t kMaximumId = std::numeric_limits<int32_t>::max();
 
 const char* const kDiaWindowQuery =
     "SELECT Frame, DiaFrameMsMsInfo.WindowGroup, ScanNumBegin, ScanNumEnd, IsolationMz, IsolationWidth, "
@@ -43,6 +49,13 @@ struct PasefPrecursor {
     double scanNumber = 0.0;
     double scanNumBegin = 0.0;
     double scanNumEnd = 0.0;
+};
+
+// One row of the Frames table as the frame loop reads it.
+struct FrameRow {
+    int64_t id = 0;
+    double seconds = 0.0;
+    uint32_t scanCount = 0;
 };
 
 // What every scan of one frame shares.
@@ -108,12 +121,15 @@ public:
     void openInputs();
     void convertHeader(int32_t solution, int32_t mode, double acquisitionTime);
     QSqlQuery selectFrames() const;
+    // The row of `frames` (Id, Time, NumScans), each value checked.
+    FrameRow checkedFrameRow(const QSqlQuery& frames) const;
     void convertFrame(int64_t frameId, double seconds, uint32_t scanCount);
     void closeInputs() { frames_.close(); }
     void reportSkippedDiaScans() const;
 
 private:
     void loadDiaWindows();
+    QString metadataPath() const { return path_ + "/analysis.tdf"; }
     void makeMsScans(const FrameContext& frame);
     void makePasefScans(const FrameContext& frame, const std::vector<PasefPrecursor>& precursors);
     void makeDiaScans(const FrameContext& frame);
@@ -169,15 +185,20 @@ void TdfConverter::Conversion::loadDiaWindows()
         log(kelt::log::ERROR, "Unable to get DiaFrameMsMsWindows Info");
         return;
     }
+    const QString file = metadataPath();
     while (query->next()) {
         DiaWindow window;
-        window.frame = query->value(0).toLongLong();
-        window.windowGroup = query->value(1).toInt();
-        window.firstScan = query->value(2).toUInt();
-        window.endScan = query->value(3).toUInt();
-        window.isolationMz = query->value(4).toDouble();
-        window.isolationWidth = query->value(5).toDouble();
-        window.collisionEnergy = query->value(6).toDouble();
+        window.frame = metadataCount(query->value(0), {file, "DiaFrameMsMsInfo.Frame", "a window row"}, kMaximumId);
+        const QString row = QStringLiteral("the window of frame %1").arg(window.frame);
+        window.windowGroup =
+            int32_t(metadataCount(query->value(1), {file, "DiaFrameMsMsInfo.WindowGroup", row}, kMaximumId));
+        window.firstScan =
+            metadataCount(query->value(2), {file, "DiaFrameMsMsWindows.ScanNumBegin", row}, kMaximumScans);
+        window.endScan = metadataCount(query->value(3), {file, "DiaFrameMsMsWindows.ScanNumEnd", row}, kMaximumScans);
+        window.isolationMz = metadataMagnitude(query->value(4), {file, "DiaFrameMsMsWindows.IsolationMz", row}, true);
+        window.isolationWidth =
+            metadataMagnitude(query->value(5), {file, "DiaFrameMsMsWindows.IsolationWidth", row}, false);
+        window.collisionEnergy = metadataNumber(query->value(6), {file, "DiaFrameMsMsWindows.CollisionEnergy", row});
         state_.diaWindows[window.frame].push_back(window);
     }
 }
@@ -185,6 +206,17 @@ void TdfConverter::Conversion::loadDiaWindows()
 QSqlQuery TdfConverter::Conversion::selectFrames() const
 {
     return database_.run("SELECT Id, Time, NumScans FROM Frames ORDER BY Id", "unable to select spectra data");
+}
+
+FrameRow TdfConverter::Conversion::checkedFrameRow(const QSqlQuery& frames) const
+{
+    FrameRow frame;
+    const QString file = metadataPath();
+    frame.id = metadataCount(frames.value(0), {file, "Frames.Id", "a frame"}, kMaximumId);
+    const QString row = QStringLiteral("frame %1").arg(frame.id);
+    frame.seconds = metadataMagnitude(frames.value(1), {file, "Frames.Time", row}, false);
+    frame.scanCount = metadataCount(frames.value(2), {file, "Frames.NumScans", row}, kMaximumScans);
+    return frame;
 }
 
 void TdfConverter::Conversion::convertFrame(int64_t frameId, double seconds, uint32_t scanCount)
@@ -199,7 +231,8 @@ void TdfConverter::Conversion::convertFrame(int64_t frameId, double seconds, uin
     frame.minutes = seconds / 60.0;
     frame.polarity = polarityOf(kind.value(0));
     frame.scanCount = scanCount;
-    const int msmsType = kind.value(2).toInt();
+    const int msmsType = int(metadataCount(
+        kind.value(2), {metadataPath(), "Frames.MsMsType", QStringLiteral("frame %1").arg(frameId)}, 255));
     state_.msLevel = msmsType == MS1Frame ? 1 : 2;
     if (msmsType == MSMSFrame)
         throw QString("Unsupported MSMS type: 2");
@@ -212,6 +245,7 @@ void TdfConverter::Conversion::convertFrame(int64_t frameId, double seconds, uin
     frame.k0 = frames_.mobilityValues(frameId, scanCount);
     if (frame.k0.size() != scanCount)
         throw Abort(QString("Inconsitent scan size: %1 vs %2").arg(frame.k0.size()).arg(scanCount).toStdString());
+    checkMobilities(frame.k0, frameId, metadataPath());
     // The mobility slices of the first frame are those of the acquisition's scans.
     if (frameId == 1)
         lastScanGroup().setChunks(mobilityChunks(frame.k0));
@@ -239,14 +273,16 @@ std::vector<PasefPrecursor> TdfConverter::Conversion::readPrecursors(int64_t fra
             .arg(frameId),
         "Unable to query for steps");
     std::vector<PasefPrecursor> precursors;
+    const QString file = metadataPath();
+    const QString row = QStringLiteral("a precursor of frame %1").arg(frameId);
     while (query.next()) {
         PasefPrecursor precursor;
-        precursor.largestPeakMz = query.value(0).toDouble();
-        precursor.collisionEnergy = query.value(1).toDouble();
-        precursor.parentFrame = query.value(2).toLongLong();
-        precursor.scanNumber = query.value(3).toDouble();
-        precursor.scanNumBegin = query.value(4).toDouble();
-        precursor.scanNumEnd = query.value(5).toDouble();
+        precursor.largestPeakMz = metadataMagnitude(query.value(0), {file, "Precursors.LargestPeakMz", row}, true);
+        precursor.collisionEnergy = metadataNumber(query.value(1), {file, "PasefFrameMsMsInfo.CollisionEnergy", row});
+        precursor.parentFrame = metadataCount(query.value(2), {file, "Precursors.Parent", row}, kMaximumId);
+        precursor.scanNumber = metadataNumber(query.value(3), {file, "Precursors.ScanNumber", row});
+        precursor.scanNumBegin = metadataNumber(query.value(4), {file, "PasefFrameMsMsInfo.ScanNumBegin", row});
+        precursor.scanNumEnd = metadataNumber(query.value(5), {file, "PasefFrameMsMsInfo.ScanNumEnd", row});
         precursors.push_back(precursor);
     }
     return precursors;
@@ -427,7 +463,8 @@ bool TdfConverter::convert(const QString& path, nolda::Acquisition& acquisition,
         QSqlQuery frames = conversion.selectFrames();
         unsigned int position = 0;
         while (frames.next()) {
-            conversion.convertFrame(frames.value(0).toLongLong(), frames.value(1).toDouble(), frames.value(2).toUInt());
+            const FrameRow frame = conversion.checkedFrameRow(frames);
+            conversion.convertFrame(frame.id, frame.seconds, frame.scanCount);
             ++position;
             if (!Progress::isAborted())
                 emit convertAdvanced(position);

@@ -5,6 +5,9 @@
 #include "platform/timsdata/timsdata.h"
 #include "readers/bruker/tims_data_error.h"
 
+#include <cmath>
+#include <string>
+
 namespace orvo {
 
 TdfFrameReader::~TdfFrameReader()
@@ -97,6 +100,14 @@ void TdfFrameReader::convertIndices(std::size_t start, uint32_t count)
         indices_[i] = buffer_[start + i];
     if (count > 0 && tims_index_to_mz(handle_, frameId_, indices_.data(), mz_.data(), count) == 0)
         throwLastError();
+    // A calibration that gives no positive m/z for a peak (a root of a negative number, constants of
+    // the wrong sign) would store nonsense, and a NaN cannot even be ordered in a spectrum.
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!(mz_[i] > 0.0) || !std::isfinite(mz_[i]))
+            throw TimsDataError("the m/z calibration of frame " + std::to_string(frameId_) + " turns TOF index " +
+                                std::to_string(indices_[i]) + " into m/z " + std::to_string(mz_[i]) +
+                                ", which is not a positive number");
+    }
 }
 
 void TdfFrameReader::scanSpectrum(uint32_t scan, nolda::Spectrum& spectrum)

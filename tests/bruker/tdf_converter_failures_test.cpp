@@ -43,6 +43,7 @@ struct FailureCase {
     std::vector<std::string> errors;  // "%1" stands for the acquisition's path; "…" ends a prefix
     std::vector<std::string> infos;
     int scansKept;
+    int32_t mode = nolda::Mode::DDS;
 };
 
 // Test names carry the case's name; without this gtest would print the parameter's raw bytes into
@@ -90,7 +91,7 @@ TEST_P(TdfFailures, FailWithTheReadersMessagesAndReleaseTheInputs)
     if (c.edit)
         c.edit(path);
 
-    const Conversion converted = convertAndExport(path, nolda::Mode::DDS, dir.filePath("out.db"));
+    const Conversion converted = convertAndExport(path, c.mode, dir.filePath("out.db"));
     EXPECT_FALSE(converted.ok);
     std::vector<std::string> errors = converted.errors(), expected, infos;
     for (std::size_t i = 0; i < c.errors.size(); ++i) {
@@ -202,6 +203,75 @@ const FailureCase kFailures[] = {
      {},
      0},
 };
+
+// Metadata no instrument writes is refused instead of turning into times of 0, reversed mobility
+// slices or negative m/z in the document.
+void setInMetadata(const QString& path, const char* sql)
+{
+    executeSql(path + "/analysis.tdf", sql);
+}
+
+void addDiaFrame(tdfgen::TdfWriter& writer)
+{
+    writer.addFrame(frameInfo(MsMsType::DiaPASEF, 60.1), framePeaks(kScans, {{2, 200000, 5}}));
+    writer.addDiaWindowGroup(1, {{0, 5, 500.0, 25.0, 25.0}});
+    writer.addDiaFrame(2, 1);
+}
+
+const FailureCase kNonsenseMetadata[] = {
+    {"FrameTimeIsText",
+     nullptr,
+     [](const QString& path) { setInMetadata(path, "UPDATE Frames SET Time = 'abc'"); },
+     {"Unable to read '%1/analysis.tdf': Frames.Time of frame 1 is 'abc', where a number from 0 on is expected"},
+     {},
+     0},
+    {"FrameTimeIsNegative",
+     [](tdfgen::TdfWriter& w) { w.addFrame(frameInfo(MsMsType::MS1, 60.1), framePeaks(kScans, {})); },
+     [](const QString& path) { setInMetadata(path, "UPDATE Frames SET Time = -600 WHERE Id = 2"); },
+     {"Unable to read '%1/analysis.tdf': Frames.Time of frame 2 is '-600', where a number from 0 on is expected"},
+     {},
+     int(kScans)},
+    {"ScanCountBeyondAnyFrame",
+     nullptr,
+     [](const QString& path) { setInMetadata(path, "UPDATE Frames SET NumScans = 2000000000"); },
+     {"Unable to read '%1/analysis.tdf': Frames.NumScans of frame 1 is '2000000000', where a whole number from 0 "
+      "to 4194304 is expected"},
+     {},
+     0},
+    // The voltage ramp run backwards: 1/K0 ascends over the scans.
+    {"MobilityAscendsOverTheScans",
+     nullptr,
+     [](const QString& path) { setInMetadata(path, "UPDATE TimsCalibration SET C2 = C3, C3 = C2"); },
+     {"Unable to read '%1/analysis.tdf': the mobility calibration of frame 1 gives 1/K0 = …"},
+     {},
+     0},
+    {"NegativeMzFromTheCalibration",
+     nullptr,
+     // A correction polynomial that takes 10⁹ off every m/z.
+     [](const QString& path) { setInMetadata(path, "UPDATE MzCalibration SET C5 = 0, C6 = 1e12, C7 = 1, C8 = 1e9"); },
+     {"the m/z calibration of frame 1 turns TOF index …"},
+     {},
+     0},
+    {"PasefPrecursorOfNegativeMz",
+     [](tdfgen::TdfWriter& w) { addPasefFrame(w, 2, 4, 3.0); },
+     [](const QString& path) { setInMetadata(path, "UPDATE Precursors SET LargestPeakMz = -1"); },
+     {"Unable to read '%1/analysis.tdf': Precursors.LargestPeakMz of a precursor of frame 2 is '-1', where a "
+      "positive number is expected"},
+     {},
+     int(kScans)},
+    {"DiaWindowOfNegativeMz",
+     [](tdfgen::TdfWriter& w) { addDiaFrame(w); },
+     [](const QString& path) { setInMetadata(path, "UPDATE DiaFrameMsMsWindows SET IsolationMz = -1"); },
+     {"Unable to read '%1/analysis.tdf': DiaFrameMsMsWindows.IsolationMz of the window of frame 2 is '-1', where "
+      "a positive number is expected",
+      "Unable to convert header"},
+     {},
+     0,
+     nolda::Mode::MSE},
+};
+
+INSTANTIATE_TEST_SUITE_P(NonsenseMetadata, TdfFailures, testing::ValuesIn(kNonsenseMetadata),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Cases, TdfFailures, testing::ValuesIn(kFailures),
                          [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });

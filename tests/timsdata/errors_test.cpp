@@ -246,13 +246,30 @@ TEST(TimsdataErrors, BrokenFramesGiveErrorTextsThatNameFileFrameAndValue)
              replaceFrameTwo(p, craftBlock(words, 20, false), 20, 0);
          },
          "frame 2 of '%BIN%' is corrupt: zstd reports 'Destination buffer is too small' for 20 scans and 0 peaks"},
+        // Counts no data could hold are refused before anything is allocated for them.
+        {"peaks far beyond the data without content size",
+         [](const QString& p, uint64_t) {
+             std::vector<uint32_t> words(20 + 2, 0);
+             words[0] = 20;
+             replaceFrameTwo(p, craftBlock(words, 20, false), 20, 20'000'000);
+         },
+         "frame 2 of '%BIN%' is corrupt: it decompresses to at most "},
+        {"frame image beyond the cap",
+         [](const QString& p, uint64_t) { executeSql(p, "UPDATE Frames SET NumPeaks = 40000000 WHERE Id = 2"); },
+         "frame 2 of '%BIN%': 20 scans with 40000000 peaks exceed the 256 MiB this library decodes per frame"},
+        {"scan count beyond the cap",
+         [](const QString& p, uint64_t) { executeSql(p, "UPDATE Frames SET NumScans = 200000 WHERE Id = 2"); },
+         "frame 2 of '%TDF%' has NumScans 200000 (from 0 to 100000 are read)"},
     };
     for (const auto& testCase : cases) {
         const QString path = writeGoodAcquisition(dir.path() + QString("/case%1.d").arg(++serial));
         const uint64_t offset = frameOffset(path, 2);
         testCase.breakIt(path, offset);
         std::string expected = testCase.expected;
-        expected.replace(expected.find("%BIN%"), 5, path.toStdString() + "/analysis.tdf_bin");
+        if (expected.find("%BIN%") != std::string::npos)
+            expected.replace(expected.find("%BIN%"), 5, path.toStdString() + "/analysis.tdf_bin");
+        if (expected.find("%TDF%") != std::string::npos)
+            expected.replace(expected.find("%TDF%"), 5, path.toStdString() + "/analysis.tdf");
         if (expected.find("%OFF%") != std::string::npos)
             expected.replace(expected.find("%OFF%"), 5, std::to_string(offset));
         const std::string error = frameError(path, 2);
