@@ -164,15 +164,19 @@ TEST_F(XcaliburConversion, ParseFailureEndsWithTheReadersChainAndTheRowMessage)
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
-TEST_F(XcaliburConversion, EmptyRunReportsTheDiscardedFractionAsNotANumber)
+// A run header without any scan (a cut export) would be an empty document written as a success.
+TEST_F(XcaliburConversion, RunWithoutScansIsRefused)
 {
     const QString input = dir.filePath("header_only.txt");
     testsupport::writeTextFile(input, "RunHeaderInfo\nacqui_file = C:\\data\\empty\n");
     const auto run = convert(input, {"-f", "AUTO"});
-    ASSERT_EQ(run.status, 0) << describe(run);
-    EXPECT_TRUE(run.logged("[INFO] Signal filter threshold set to: 0"));
-    EXPECT_TRUE(run.logged("[INFO] Percent of full scans discarded equal to: nan"));
-    EXPECT_EQ(queryValue(output, "SELECT count(*) FROM scans"), "0");
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_TRUE(
+        run.logged("[ERROR] No scan found: an Xcalibur text export holds \"ScanHeader\" blocks after its "
+                   "header"));
+    EXPECT_TRUE(run.logged("[ERROR] Unable to process file " + input));
+    EXPECT_TRUE(run.logged("[ERROR] Error during Xcalibur text file conversion"));
+    EXPECT_FALSE(QFileInfo::exists(output));
 }
 
 TEST_F(XcaliburConversion, FilterThresholdFromTheCommandLineAndTheEnvironment)

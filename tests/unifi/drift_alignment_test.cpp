@@ -41,7 +41,8 @@ TEST(DriftAlignment, AnswersThatCannotBeUsedLeaveTheTablesAlone)
         const char* body;
         QString problem;
     } cases[] = {
-        {"[1, 2]", "no error occurred"},  // valid JSON, but not an object
+        {"[1, 2]", "the answer is not a JSON object"},
+        {"{\"value\": [1, 2], \"value\": [3, 4]}", "the key \"value\" appears twice in one object"},
         {"{\"value\": [1, 2", "invalid termination by number"},
         {"{\"value\": [1, 2, 3]}", "bad array size: 3 vs 2 vs 2"},
         {"{\"values\": [1, 2]}", "bad array size: 0 vs 2 vs 2"},

@@ -54,7 +54,7 @@ QString readDriftTimes(const QByteArray& body, const DriftAlignmentQuery& query,
     JsonParseFailure failure;
     const QJsonDocument document = parseStrictJson(body, failure);
     if (!document.isObject())
-        return failure.reason;
+        return document.isNull() ? failure.reason : QStringLiteral("the answer is not a JSON object");
     const QJsonArray values = document.object().value(QStringLiteral("value")).toArray();
     const std::size_t size = std::size_t(values.size());
     if (size != query.bins.size() || size != query.mzs.size())
