@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 std::vector<FuzzTarget>& fuzzTargets()
@@ -54,6 +55,25 @@ QString writeInput(const std::uint8_t* data, std::size_t size, const QString& na
         file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         std::abort();
     return path;
+}
+
+QString writeInput(const QByteArray& content, const QString& name)
+{
+    return writeInput(reinterpret_cast<const std::uint8_t*>(content.constData()), std::size_t(content.size()), name);
+}
+
+TwoFiles splitInput(const std::uint8_t* data, std::size_t size)
+{
+    TwoFiles files;
+    if (size < 5)
+        return files;
+    files.choice = data[0];
+    const std::size_t declared =
+        std::size_t(data[1]) | std::size_t(data[2]) << 8 | std::size_t(data[3]) << 16 | std::size_t(data[4]) << 24;
+    const std::size_t firstSize = std::min(declared, size - 5);
+    files.first = QByteArray(reinterpret_cast<const char*>(data + 5), int(firstSize));
+    files.second = QByteArray(reinterpret_cast<const char*>(data + 5 + firstSize), int(size - 5 - firstSize));
+    return files;
 }
 
 void clearScratchDirectory()

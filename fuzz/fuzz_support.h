@@ -32,6 +32,21 @@ QString scratchDirectory();
 // returns its path.
 QString writeInput(const std::uint8_t* data, std::size_t size, const QString& name);
 
+// An input that stands for two files and a choice: byte 0 is the choice, bytes 1 to 4 the length of
+// the first file (little-endian), then the first file, then the second. A length beyond the input
+// gives the first file all that is left. Seeds are packed with, for instance,
+//   python3 -c 'import struct,sys; a,b=(open(f,"rb").read() for f in sys.argv[1:3]);
+//     sys.stdout.buffer.write(bytes([0])+struct.pack("<I",len(a))+a+b)' FIRST SECOND > SEED
+struct TwoFiles {
+    std::uint8_t choice = 0;
+    QByteArray first;
+    QByteArray second;
+};
+TwoFiles splitInput(const std::uint8_t* data, std::size_t size);
+
+// Writes `content` to `name` in the scratch folder and returns its path.
+QString writeInput(const QByteArray& content, const QString& name);
+
 // Removes everything from the scratch folder (what a target's code under test wrote there).
 void clearScratchDirectory();
 

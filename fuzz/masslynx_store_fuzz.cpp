@@ -1,10 +1,12 @@
 // Waters raw directories read through the MassLynx stand-in: a damaged or nonsensical substitute store
-// (an SQLite file) inside a raw directory, converted in MSe mode with UV, lock mass and analog channel.
+// (an SQLite file) inside a raw directory, converted in MSe mode with UV, lock mass and analog channel;
+// a store of odd length goes through the ion-mobility reader instead.
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 #include "model/acquisition.h"
 #include "model/enumerations.h"
 #include "platform/masslynx/masslynx_raw.h"
+#include "readers/waters/waters_ims_sdk_mse_raw_converter.h"
 #include "readers/waters/waters_sdk_mse_raw_converter.h"
 
 #include <QDir>

@@ -137,6 +137,23 @@ TEST_F(UnifiDda, FileModeRefusesAMissingFileAndWarnsOfADamagedOne)
                                               .arg(streamPath)
                                               .arg(firstRecord)});
     EXPECT_EQ(rows("SELECT scan_index, mass_spec_pos FROM scans"), QStringList{"1|1"});
+
+    // A file without a single spectrum (empty, or damaged from its first byte) is refused, not stored as
+    // an empty document.
+    for (const QByteArray& content : {QByteArray(), QByteArray("not a stream")}) {
+        const QString nothing = dir.filePath("nothing.bin");
+        QFile file(nothing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        const conversion::Run run =
+            conversion::ventrel({"-m", "DDS", "-U", "id:file", nothing, output + ".empty"}, dir.path(), environment());
+        EXPECT_EQ(run.status, 1) << describe(run);
+        EXPECT_TRUE(run.problems().contains(
+            QStringLiteral("[ERROR] No spectrum in spectra file '%1': it is empty or not a spectra stream")
+                .arg(nothing)))
+            << describe(run);
+    }
 }
 
 }  // namespace

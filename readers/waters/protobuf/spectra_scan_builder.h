@@ -48,6 +48,8 @@ public:
     // Throws Abort when the scans cannot be placed (no parent scan, no scan group).
     void addStream(QIODevice& device, UnifiEnergy energy, const QString& streamName);
 
+    // The number of holders read so far, in every stream.
+    int spectrumCount() const { return spectrumCounter_; }
     // The scan count of the first holder that had scans (0 before): the number of drift bins.
     int driftBinCount() const { return driftBinCount_; }
     // The lowest and highest m/z read so far; −1 before the first point.

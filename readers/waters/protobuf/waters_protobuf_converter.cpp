@@ -303,6 +303,9 @@ void WatersProtobufConverter::readLocalStream()
     if (!file.open(QIODevice::ReadOnly))
         throw QStringLiteral("Unable to open spectra file '%1': %2").arg(path, file.errorString());
     d_->scans->addStream(file, UnifiEnergy::Low, QStringLiteral("'%1'").arg(path));
+    // An empty document written as a success would hide that the file holds nothing to convert.
+    if (d_->scans->spectrumCount() == 0)
+        throw QStringLiteral("No spectrum in spectra file '%1': it is empty or not a spectra stream").arg(path);
 }
 
 void WatersProtobufConverter::downloadSampleResult()
