@@ -178,7 +178,8 @@ const std::map<QString, std::function<void(const QDir&)>>& preparations()
         {"tdf-time-not-a-number",
          [](const QDir& dir) {
              tinyTdf(dir);
-             sql(dir.filePath(QStringLiteral("run.d/analysis.tdf")), QStringLiteral("UPDATE Frames SET Time = 'abc' WHERE Id = 1"));
+             sql(dir.filePath(QStringLiteral("run.d/analysis.tdf")),
+                 QStringLiteral("UPDATE Frames SET Time = 'abc' WHERE Id = 1"));
          }},
         {"tdf-frame-cut",
          [](const QDir& dir) {
@@ -233,6 +234,13 @@ const std::map<QString, std::function<void(const QDir&)>>& preparations()
                    R"({"PeaksBoundaries": [{"minMZ": 500, "maxMZ": 500, "ScanGroup": 1}]})");
          }},
         {"output-over-input", sample},
+        {"output-not-a-document",
+         [](const QDir& dir) {
+             sample(dir);
+             write(dir, QStringLiteral("notes.txt"), "my notes\n");
+         }},
+        {"extra-argument", sample},
+        {"log-over-input", sample},
         {"output-folder-missing", sample},
         {"output-is-a-folder",
          [](const QDir& dir) {
