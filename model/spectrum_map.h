@@ -4,7 +4,8 @@
 
 #include <QString>
 #include <cstddef>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace nolda {
 
@@ -13,9 +14,16 @@ struct SpectrumMapEntry {
     bool saturated = false;
 };
 
+// Behaves as an ordered map from m/z to entry, but holds its entries in one sorted vector: readers
+// mostly hand points over in ascending m/z, which then simply go on at the end, while a tree would
+// allocate a node per point. Points that come out of order wait in a list of changes that is sorted
+// and merged in, in the order the changes were made, when the entries are next read.
+//
+// Reading may thus rearrange the storage: a map is not to be read from several threads at once.
 class SpectrumMap {
 public:
-    using Entries = std::map<double, SpectrumMapEntry>;
+    using Entry = std::pair<double, SpectrumMapEntry>;
+    using Entries = std::vector<Entry>;  // ascending m/z, each m/z once
 
     SpectrumMap() = default;
     explicit SpectrumMap(const QString& name) : name_(name) {}
@@ -23,12 +31,11 @@ public:
     const QString& name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
 
-    const Entries& entries() const { return entries_; }
-    Entries& entries() { return entries_; }
-    std::size_t size() const { return entries_.size(); }
-    bool isEmpty() const { return entries_.empty(); }
-    Entries::const_iterator begin() const { return entries_.begin(); }
-    Entries::const_iterator end() const { return entries_.end(); }
+    const Entries& entries() const;
+    std::size_t size() const { return entries().size(); }
+    bool isEmpty() const { return entries_.empty() && pending_.empty(); }
+    Entries::const_iterator begin() const { return entries().begin(); }
+    Entries::const_iterator end() const { return entries().end(); }
 
     // Overwrites the entry at exactly this m/z.
     void set(double mz, float signal, bool saturated = false);
@@ -39,8 +46,21 @@ public:
     void clear();
 
 private:
+    struct Change {
+        double mz;
+        float signal;
+        bool saturated;
+        bool adds;  // add rather than set
+    };
+
+    void change(const Change& change);
+    // Merges the pending changes into the entries.
+    void settle() const;
+
     QString name_;
-    Entries entries_;
+    mutable Entries entries_;
+    mutable std::vector<Change> pending_;  // changes below the last entry's m/z, in the order made
+    mutable Entries merged_;               // scratch for settle, kept so that reuse does not allocate
 };
 
 }  // namespace nolda

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 namespace orvo {
@@ -100,18 +99,11 @@ void sortPeaks(Workspace& work)
     }
 }
 
-// Writes the sorted peaks into the output map in ascending m/z order, so each entry goes in at the end
-// of the map instead of being searched for.
+// The sorted peaks go on at the end of the map; a later peak at the same m/z replaces the earlier one.
 void storePeaks(const std::vector<Peak>& peaks, nolda::SpectrumMap& output)
 {
-    nolda::SpectrumMap::Entries& entries = output.entries();
-    for (const Peak& peak : peaks) {
-        const nolda::SpectrumMapEntry entry{peak.height, peak.saturated};
-        if (!entries.empty() && std::prev(entries.end())->first == peak.mz)
-            std::prev(entries.end())->second = entry;
-        else
-            entries.emplace_hint(entries.end(), peak.mz, entry);
-    }
+    for (const Peak& peak : peaks)
+        output.set(peak.mz, peak.height, peak.saturated);
 }
 
 void storePeaks(const std::vector<Peak>& peaks, nolda::Spectrum::Points& output)
