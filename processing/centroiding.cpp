@@ -7,6 +7,7 @@
 #include "processing/centroiding_steps.h"
 #include "processing/peak_candidate_queue.h"
 #include "processing/peak_centroid.h"
+#include "processing/radix_sort.h"
 #include "processing/vec_sda_smoother.h"
 
 #include <algorithm>
@@ -28,13 +29,12 @@ struct Peak {
     uint32_t rank;  // order in which the peak was found
 };
 
-constexpr uint32_t kNoPeak = UINT32_MAX;
-
 struct Workspace {
     std::vector<nolda::SpectrumPoint> filled;
-    std::vector<Peak> found;           // in the order found
-    std::vector<uint32_t> peakAtApex;  // per filled point, the rank of the peak it is the apex of
-    std::vector<Peak> peaks;           // in ascending m/z order
+    std::vector<Peak> found;          // in the order found
+    std::vector<uint64_t> apexOrder;  // per peak found: its apex's index above its rank
+    std::vector<uint64_t> sortScratch;
+    std::vector<Peak> peaks;  // in ascending m/z order
     VecSDASmoother<float> smoother;
     centroiding::PeakCandidateQueue candidates;
 };
@@ -80,11 +80,11 @@ bool beforeByMz(const Peak& a, const Peak& b)
 // time, and hands over to a full sort should they be far from sorted after all.
 void sortPeaks(Workspace& work)
 {
+    sortByUpperHalf(work.apexOrder.data(), work.apexOrder.size(), work.sortScratch);
     std::vector<Peak>& peaks = work.peaks;
     peaks.clear();
-    for (const uint32_t rank : work.peakAtApex)
-        if (rank != kNoPeak)
-            peaks.push_back(work.found[rank]);
+    for (const uint64_t apexAndRank : work.apexOrder)
+        peaks.push_back(work.found[static_cast<uint32_t>(apexAndRank)]);
     std::size_t movesLeft = 8 * peaks.size();
     for (std::size_t i = 1; i < peaks.size(); ++i) {
         const Peak peak = peaks[i];
@@ -125,6 +125,7 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
 {
     work.peaks.clear();
     work.found.clear();
+    work.apexOrder.clear();
     if (input.isEmpty())
         return true;
     if (!centroiding::fillProfileGaps(input, work.filled)) {
@@ -143,7 +144,6 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
 
     // The most intense point no earlier peak has claimed is the apex of the next peak.
     work.candidates.reset(filled);
-    work.peakAtApex.assign(filled.size(), kNoPeak);
     for (std::size_t h; (h = work.candidates.next()) != centroiding::PeakCandidateQueue::kNone;) {
         const PeakRange range = peakRange(h, s);
         work.candidates.claim(range.claimedLow, range.claimedHigh);
@@ -159,7 +159,7 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
             height = std::max(height, smoothedHeight ? s[i] : filled[i].signal);
         const uint32_t rank = static_cast<uint32_t>(work.found.size());
         work.found.push_back({peak.mz, height, peak.saturated, rank});
-        work.peakAtApex[h] = rank;
+        work.apexOrder.push_back(static_cast<uint64_t>(h) << 32 | rank);
     }
     sortPeaks(work);
     return true;

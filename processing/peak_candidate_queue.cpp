@@ -6,6 +6,8 @@
 // simply passed over.
 #include "processing/peak_candidate_queue.h"
 
+#include "processing/radix_sort.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,7 +19,7 @@ namespace {
 // Signals closer than this count as one level.
 constexpr double kSignalTolerance = 1e-10;
 
-uint64_t signalBits(float signal)
+uint32_t signalBits(float signal)
 {
     uint32_t bits = 0;
     std::memcpy(&bits, &signal, sizeof bits);
@@ -37,46 +39,21 @@ std::size_t indexOf(uint64_t key)
     return static_cast<uint32_t>(key);
 }
 
-// Sorts keys gathered in index order by their level bits, in linear time: a stable radix sort on the
-// upper half keeps equal levels in index order, which is the order of the whole keys.
-void sortAscending(uint64_t* keys, std::size_t count, std::vector<uint64_t>& scratch)
-{
-    if (scratch.size() < count)
-        scratch.resize(count);
-    uint64_t* from = keys;
-    uint64_t* to = scratch.data();
-    for (unsigned shift = 32; shift < 64; shift += 8) {
-        std::size_t start[257] = {};
-        for (std::size_t k = 0; k < count; ++k)
-            ++start[((from[k] >> shift) & 0xff) + 1];
-        if (count == 0 || start[((from[0] >> shift) & 0xff) + 1] == count)
-            continue;  // every key has the same byte here: the pass would change nothing
-        for (std::size_t b = 1; b <= 256; ++b)
-            start[b] += start[b - 1];
-        for (std::size_t k = 0; k < count; ++k)
-            to[start[(from[k] >> shift) & 0xff]++] = from[k];
-        std::swap(from, to);
-    }
-    if (from != keys)
-        std::copy(from, from + count, keys);
-}
-
 }  // namespace
 
 void PeakCandidateQueue::reset(const std::vector<nolda::SpectrumPoint>& points)
 {
     const std::size_t n = points.size();
-    // Positive floats order like their bit patterns, so the largest key is the highest signal and,
-    // among equal signals, the later point.
-    keys_.resize(n + 2);
-    uint64_t* keys = keys_.data() + 1;
-    keys[-1] = 0;
-    keys[n] = 0;
+    // Positive floats order like their bit patterns.
+    levels_.resize(n + 2);
+    uint32_t* levels = levels_.data() + 1;
+    levels[-1] = 0;
+    levels[n] = 0;
     bool tiny = false;
     for (std::size_t i = 0; i < n; ++i) {
         const float signal = points[i].signal;
         const bool candidate = signal > 0.0f;
-        keys[i] = candidate ? signalBits(signal) << 32 | i : 0;
+        levels[i] = candidate ? signalBits(signal) : 0;
         tiny |= candidate & (signal < kGroupedBelow);
     }
     if (tiny)
@@ -85,36 +62,37 @@ void PeakCandidateQueue::reset(const std::vector<nolda::SpectrumPoint>& points)
     claimed_.assign(n + 2, 0);
     claimed_.front() = 1;
     claimed_.back() = 1;
-    // Written without a test per point; the vector only ever grows, so it is not cleared again.
+    // Written without a test per point; the vector only ever grows, so it is not cleared again. Above
+    // the earlier point at an equal level, below the later one.
     if (maxima_.size() < n)
         maxima_.resize(n);
     std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        maxima_[count] = keys[i];
-        count += (keys[i] > keys[i - 1]) & (keys[i] > keys[i + 1]);
+        maxima_[count] = key(i);
+        count += (levels[i] >= levels[i - 1]) & (levels[i] > levels[i + 1]);
     }
     maximaLeft_ = count;
-    sortAscending(maxima_.data(), maximaLeft_, scratch_);
+    sortByUpperHalf(maxima_.data(), maximaLeft_, scratch_);
     exposed_.clear();
 }
 
 // A chain of signals each within 1e-10 of the next in value forms one level, in which the later point
-// comes first: every candidate of the chain gets the bit pattern of the chain's lowest signal in its
-// key. Only signals below kGroupedBelow can be that close, so only they are sorted.
+// comes first: every candidate of the chain gets the chain's lowest signal as its level. Only signals
+// below kGroupedBelow can be that close, so only they are sorted.
 void PeakCandidateQueue::groupTinySignals(const std::vector<nolda::SpectrumPoint>& points)
 {
     scratch_.clear();
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (key(i) != 0 && points[i].signal < kGroupedBelow)
+        if (level(i) != 0 && points[i].signal < kGroupedBelow)
             scratch_.push_back(key(i));
     std::sort(scratch_.begin(), scratch_.end());
-    uint64_t levelBits = 0;
+    uint32_t chainLevel = 0;
     for (std::size_t k = 0; k < scratch_.size(); ++k) {
-        const bool joinsLevel =
+        const bool joinsChain =
             k > 0 && static_cast<double>(signalOf(scratch_[k])) - signalOf(scratch_[k - 1]) <= kSignalTolerance;
-        if (!joinsLevel)
-            levelBits = scratch_[k] >> 32;
-        keys_[indexOf(scratch_[k]) + 1] = levelBits << 32 | indexOf(scratch_[k]);
+        if (!joinsChain)
+            chainLevel = static_cast<uint32_t>(scratch_[k] >> 32);
+        levels_[indexOf(scratch_[k]) + 1] = chainLevel;
     }
 }
 
@@ -153,7 +131,7 @@ void PeakCandidateQueue::claim(std::size_t first, std::size_t last)
 // it, or be claimed and expose it again.
 void PeakCandidateQueue::expose(std::size_t i)
 {
-    if (isClaimed(i) || key(i) == 0 || !isFreeMaximum(i))
+    if (isClaimed(i) || level(i) == 0 || !isFreeMaximum(i))
         return;
     exposed_.push_back(key(i));
     std::push_heap(exposed_.begin(), exposed_.end());

@@ -36,18 +36,20 @@ private:
     // their exact value is ordering them by level.
     static constexpr float kGroupedBelow = 1.0f / 512.0f;
 
-    // Point i (from -1 to the number of points) is entry i + 1.
-    uint64_t key(std::size_t i) const { return keys_[i + 1]; }
+    // Point i (from -1 to the number of points) is entry i + 1 of levels_ and claimed_.
+    uint32_t level(std::size_t i) const { return levels_[i + 1]; }
     bool isClaimed(std::size_t i) const { return claimed_[i + 1] != 0; }
+    // The order of the points: a larger key comes first. Points that are no candidates (level 0) come
+    // after all candidates.
+    uint64_t key(std::size_t i) const { return static_cast<uint64_t>(level(i)) << 32 | static_cast<uint32_t>(i); }
 
     void groupTinySignals(const std::vector<nolda::SpectrumPoint>& points);
     bool isFreeMaximum(std::size_t i) const;
     void expose(std::size_t i);
 
-    // Per point: 0 for no candidate, otherwise the level's bit pattern above the point's index, so
-    // that a larger key comes first. A point before the first and one after the last, never free,
-    // spare the ends every test.
-    std::vector<uint64_t> keys_;
+    // Per point: 0 for no candidate, otherwise the bit pattern of its level. A point before the first
+    // and one after the last, never free, spare the ends every test.
+    std::vector<uint32_t> levels_;
     std::vector<char> claimed_;
     // Its first maximaLeft_ entries: the keys of the local maxima not yet taken, ascending.
     std::vector<uint64_t> maxima_;

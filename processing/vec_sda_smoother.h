@@ -5,6 +5,7 @@
 // the weights actually used. The table is computed once per process, so smoothing needs no exponentials.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -108,34 +109,38 @@ private:
         return static_cast<T>(sum / table.totals[width_][span]);
     }
 
-    // The points whose whole kernel lies inside the data, one kernel distance at a time over all of
-    // them: every point still sums its terms in the same order as smoothedValue, and the loops
-    // vectorise.
+    // The points whose whole kernel lies inside the data, one kernel distance at a time over a block of
+    // them: every point still sums its terms in the same order as smoothedValue, the loops vectorise,
+    // and the sums of a block stay in the first-level cache.
     void smoothInterior(std::size_t reach)
     {
+        constexpr std::size_t kBlock = 512;
         const auto& table = smoothing::weightTable();
         const auto& w = table.weights[width_];
-        const std::size_t end = values_.size() - reach;
-        const T* v = values_.data();
-        sums_.resize(values_.size());
-        double* sum = sums_.data();
-        for (std::size_t i = reach; i < end; ++i)
-            sum[i] = v[i] * w[0];
-        for (std::size_t j = 1; j <= reach; ++j) {
-            const double weight = w[j];
-            for (std::size_t i = reach; i < end; ++i)
-                sum[i] += static_cast<T>(v[i - j] + v[i + j]) * weight;
-        }
         const double total = table.totals[width_][reach];
-        for (std::size_t i = reach; i < end; ++i)
-            smoothed_[i] = static_cast<T>(sum[i] / total);
+        const std::size_t end = values_.size() - reach;
+        double sum[kBlock];
+        for (std::size_t first = reach; first < end; first += kBlock) {
+            const std::size_t count = std::min(kBlock, end - first);
+            const T* v = values_.data() + first;
+            for (std::size_t i = 0; i < count; ++i)
+                sum[i] = v[i] * w[0];
+            for (std::size_t j = 1; j <= reach; ++j) {
+                const double weight = w[j];
+                const T* below = v - j;
+                const T* above = v + j;
+                for (std::size_t i = 0; i < count; ++i)
+                    sum[i] += static_cast<T>(below[i] + above[i]) * weight;
+            }
+            T* out = smoothed_.data() + first;
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = static_cast<T>(sum[i] / total);
+        }
     }
 
     uint32_t width_ = 10;
     std::vector<T> values_;
-    // Scratch, kept between calls so repeated smoothing does not reallocate.
-    std::vector<T> smoothed_;
-    std::vector<double> sums_;
+    std::vector<T> smoothed_;  // scratch, kept between calls so repeated smoothing does not reallocate
 };
 
 }  // namespace orvo
