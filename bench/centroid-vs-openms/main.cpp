@@ -6,8 +6,9 @@
 // centroid. A centroid counts for a true peak when it lies within two standard deviations of the
 // centre; the noise between the peaks gives centroids as well, which are not counted.
 //
-// ventrel centroids as its readers do (smoothed heights, weighted mean at 20 % of the apex); OpenMS
-// runs with its defaults except signal_to_noise = 0 (no noise estimation, as ventrel does none).
+// ventrel centroids as its readers do (smoothed heights, level 20 % of the apex), both with the weighted
+// mean of most readers and the level crossings of the UNIFI reader; OpenMS runs with its defaults
+// except signal_to_noise = 0 (no noise estimation, as ventrel does none).
 //
 // usage: bench_centroid-vs-openms [SPECTRA (default 2000)]
 #include "model/spectrum.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -125,7 +127,7 @@ struct Side {
 void report(const char* name, Side& side)
 {
     const double median = side.quality.medianError();
-    std::printf("  %-22s %12.1f %12.3f %12.1f %% %14.2e\n", name, side.points / side.seconds / 1e6,
+    std::printf("  %-26s %12.1f %12.3f %12.1f %% %14.2e\n", name, side.points / side.seconds / 1e6,
                 double(side.quality.centroidsNearPeaks) / side.quality.truePeaks,
                 100.0 * side.quality.truePeaksFound / side.quality.truePeaks, median);
 }
@@ -144,55 +146,75 @@ int main(int argc, char** argv)
     parameters.setValue("signal_to_noise", 0.0);
     picker.setParameters(parameters);
 
-    std::mt19937_64 random(2024);
-    Side ventrel;
-    Side openms;
+    // ventrel's two ways to place a centroid: the weighted mean most readers use, and the area between
+    // the crossings of the 20 % level that the UNIFI reader uses.
     nolda::Spectrum centroids;
-    OpenMS::MSSpectrum picked;
     std::vector<double> mzs;
+    auto ventrelCentroids = [&](bool interpolatedBounds) {
+        return [&, interpolatedBounds](const Input& input, bool keep) {
+            orvo::centroid(input.ventrel, centroids, true, interpolatedBounds, 20.0);
+            if (keep) {
+                mzs.clear();
+                for (const nolda::SpectrumPoint& point : centroids)
+                    mzs.push_back(point.mz);
+            }
+        };
+    };
+    OpenMS::MSSpectrum picked;
+    auto openmsCentroids = [&](const Input& input, bool keep) {
+        picker.pick(input.openms, picked);
+        if (keep) {
+            mzs.clear();
+            for (const OpenMS::Peak1D& peak : picked)
+                mzs.push_back(peak.getMZ());
+            std::sort(mzs.begin(), mzs.end());
+        }
+    };
+    struct Method {
+        const char* name;
+        std::function<void(const Input&, bool)> run;
+        Side side;
+    };
+    Method methods[] = {{"ventrel, weighted mean", ventrelCentroids(false), {}},
+                        {"ventrel, level crossings", ventrelCentroids(true), {}},
+                        {"OpenMS PeakPickerHiRes", openmsCentroids, {}}};
+
+    std::mt19937_64 random(2024);
     constexpr long kBatch = 50;
     std::vector<Input> batch;
     for (long done = 0; done < spectra; done += kBatch) {
         batch.clear();
         for (long i = 0; i < std::min(kBatch, spectra - done); ++i)
             batch.push_back(makeInput(random));
-
-        double start = threadCpuSeconds();
-        for (const Input& input : batch)
-            orvo::centroid(input.ventrel, centroids, true, true, 20.0);
-        ventrel.seconds += threadCpuSeconds() - start;
-        start = threadCpuSeconds();
-        for (const Input& input : batch)
-            picker.pick(input.openms, picked);
-        openms.seconds += threadCpuSeconds() - start;
-
-        // Scored outside the timing, once more per spectrum.
-        for (const Input& input : batch) {
-            orvo::centroid(input.ventrel, centroids, true, true, 20.0);
-            mzs.clear();
-            for (const nolda::SpectrumPoint& point : centroids)
-                mzs.push_back(point.mz);
-            ventrel.quality.score(input.peaks, mzs);
-            ventrel.points += input.ventrel.size();
-
-            picker.pick(input.openms, picked);
-            mzs.clear();
-            for (const OpenMS::Peak1D& peak : picked)
-                mzs.push_back(peak.getMZ());
-            std::sort(mzs.begin(), mzs.end());
-            openms.quality.score(input.peaks, mzs);
-            openms.points += input.openms.size();
+        for (Method& method : methods) {
+            const double start = threadCpuSeconds();
+            for (const Input& input : batch)
+                method.run(input, false);
+            method.side.seconds += threadCpuSeconds() - start;
+            // Scored outside the timing, once more per spectrum.
+            for (const Input& input : batch) {
+                method.run(input, true);
+                method.side.quality.score(input.peaks, mzs);
+                method.side.points += input.ventrel.size();
+            }
         }
     }
 
     std::printf("centroid-vs-openms benchmark: %ld profile spectra of %d points, %d Gaussian peaks each on noise\n",
                 spectra, kGridPoints, kPeaks);
-    std::printf("  %-22s %12s %12s %14s %14s\n", "", "Mpoints/s", "found/peak", "peaks found", "median |dm/z|");
-    report("ventrel centroid", ventrel);
-    report("OpenMS PeakPickerHiRes", openms);
+    std::printf("  %-26s %12s %12s %14s %14s\n", "", "Mpoints/s", "found/peak", "peaks found", "median |dm/z|");
+    for (Method& method : methods)
+        report(method.name, method.side);
+    // The target asks for the throughput at an m/z error no larger than OpenMS's: the level crossings.
+    Side& ventrel = methods[1].side;
+    Side& openms = methods[2].side;
     const double ventrelError = ventrel.quality.medianError();
     const double openmsError = openms.quality.medianError();
-    std::printf("centroid-vs-openms: m/z error %.2e against %.2e (target: no larger) %s\n", ventrelError, openmsError,
+    std::printf("centroid-vs-openms: measured level crossings %.1f Mpoints/s, median m/z error %.2e\n",
+                ventrel.points / ventrel.seconds / 1e6, ventrelError);
+    std::printf("centroid-vs-openms: reference OpenMS %.1f Mpoints/s, median m/z error %.2e\n",
+                openms.points / openms.seconds / 1e6, openmsError);
+    std::printf("centroid-vs-openms: condition m/z error no larger than OpenMS's %s\n",
                 ventrelError <= openmsError ? "holds" : "does not hold");
     std::printf("centroid-vs-openms: ratio %.2f (target >= 3)\n",
                 (ventrel.points / ventrel.seconds) / (openms.points / openms.seconds));

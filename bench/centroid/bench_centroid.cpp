@@ -138,6 +138,8 @@ int main(int argc, char** argv)
     report("4x", 4 * spectra, large);
     // Time per point, so that the slightly different point counts of the two runs do not count.
     const double ratio = (small.seconds / small.points) / (large.seconds / large.points);
+    std::printf("centroid: measured 4x the spectra at %.1f Mpoints/s\n", large.points / large.seconds / 1e6);
+    std::printf("centroid: reference 1x at %.1f Mpoints/s\n", small.points / small.seconds / 1e6);
     std::printf("centroid: ratio %.2f (target >= 0.9)\n", ratio);
     return 0;
 }

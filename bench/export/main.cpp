@@ -3,7 +3,7 @@
 //   MODE exporter:        about 5 million points into a new document through SQLExporter (what a
 //                         conversion does: written aside, flushed and renamed into place);
 //   MODE bare:            the same ms_specdata rows with a bare sqlite3 loop, same schema, pragmas and
-//                         single transaction (the speed of SQLite itself);
+//                         single transaction, 64 rows per INSERT (the speed of SQLite itself);
 //   MODE base:            about 1 million points into a new document, the start of the append runs;
 //   MODE append-exporter: another million points appended to the existing FILE through SQLExporter
 //                         (one transaction under a rollback journal);
@@ -63,18 +63,74 @@ std::size_t modelBytes(const nolda::Acquisition& acquisition)
     return bytes;
 }
 
-void writeSpectrumRows(sqlite3* db, sqlite3_stmt* insert, const nolda::ScanBase& scan, sqlite3_int64& scanId)
+sqlite3_stmt* prepareInsert(sqlite3* db, std::size_t rows)
+{
+    std::string sql = "INSERT INTO ms_specdata(scan_id, mz, signal) VALUES (?, ?, ?)";
+    for (std::size_t r = 1; r < rows; ++r)
+        sql += ", (?, ?, ?)";
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr) == SQLITE_OK, "prepare", db);
+    return insert;
+}
+
+// Binds rows into a statement of 64 rows and executes it whenever it is full; the rest goes into one
+// statement of its own at the end. SQLite's limit for bound rows.
+class BatchWriter {
+public:
+    explicit BatchWriter(sqlite3* db) : db_(db), full_(prepareInsert(db, kBatch)) {}
+    ~BatchWriter() { sqlite3_finalize(full_); }
+
+    void add(sqlite3_int64 scanId, double mz, double signal)
+    {
+        rows_[count_++] = {scanId, mz, signal};
+        if (count_ == kBatch)
+            write(full_);
+    }
+
+    void finish()
+    {
+        if (count_ == 0)
+            return;
+        sqlite3_stmt* rest = prepareInsert(db_, count_);
+        write(rest);
+        sqlite3_finalize(rest);
+    }
+
+private:
+    static constexpr std::size_t kBatch = 64;
+    struct Row {
+        sqlite3_int64 scanId;
+        double mz;
+        double signal;
+    };
+
+    void write(sqlite3_stmt* insert)
+    {
+        int parameter = 1;
+        for (std::size_t r = 0; r < count_; ++r) {
+            sqlite3_bind_int64(insert, parameter++, rows_[r].scanId);
+            sqlite3_bind_double(insert, parameter++, rows_[r].mz);
+            sqlite3_bind_double(insert, parameter++, rows_[r].signal);
+        }
+        check(sqlite3_step(insert) == SQLITE_DONE, "insert", db_);
+        sqlite3_reset(insert);
+        count_ = 0;
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* full_;
+    Row rows_[kBatch];
+    std::size_t count_ = 0;
+};
+
+// Scans get ids in the exporter's depth-first order, so the rows are the same.
+void writeSpectrumRows(const nolda::ScanBase& scan, sqlite3_int64& scanId, BatchWriter& writer)
 {
     const sqlite3_int64 id = ++scanId;
-    for (const nolda::SpectrumPoint& point : scan.spectrum()) {
-        sqlite3_bind_int64(insert, 1, id);
-        sqlite3_bind_double(insert, 2, point.mz);
-        sqlite3_bind_double(insert, 3, point.signal);
-        check(sqlite3_step(insert) == SQLITE_DONE, "insert", db);
-        sqlite3_reset(insert);
-    }
+    for (const nolda::SpectrumPoint& point : scan.spectrum())
+        writer.add(id, point.mz, point.signal);
     for (const auto& child : scan.children())
-        writeSpectrumRows(db, insert, *child, scanId);
+        writeSpectrumRows(*child, scanId, writer);
 }
 
 sqlite3_int64 largestScanId(sqlite3* db)
@@ -89,8 +145,8 @@ sqlite3_int64 largestScanId(sqlite3* db)
     return largest;
 }
 
-// The bare loop: scans get ids in the exporter's depth-first order, so the rows are the same. A new
-// document gets the schema; an existing one is appended to under `journalMode`.
+// The bare loop, at SQLite's limit. A new document gets the schema; an existing one is appended to under
+// `journalMode`.
 void bareLoop(const nolda::Acquisition& acquisition, const QString& path, const char* journalMode, bool append)
 {
     sqlite3* db = nullptr;
@@ -102,15 +158,14 @@ void bareLoop(const nolda::Acquisition& acquisition, const QString& path, const 
         for (const QString& statement : orvo::documentSchemaStatements())
             check(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema",
                   db);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO ms_specdata(scan_id, mz, signal) VALUES (?, ?, ?)", -1, &insert,
-                             nullptr) == SQLITE_OK,
-          "prepare", db);
-    sqlite3_int64 scanId = append ? largestScanId(db) : 0;
-    for (const nolda::ScanGroup& group : acquisition.scanGroups())
-        for (const auto& scan : group.scans())
-            writeSpectrumRows(db, insert, *scan, scanId);
-    sqlite3_finalize(insert);
+    {
+        BatchWriter writer(db);
+        sqlite3_int64 scanId = append ? largestScanId(db) : 0;
+        for (const nolda::ScanGroup& group : acquisition.scanGroups())
+            for (const auto& scan : group.scans())
+                writeSpectrumRows(*scan, scanId, writer);
+        writer.finish();
+    }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit", db);
     check(sqlite3_close(db) == SQLITE_OK, "close", db);
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # bench/export/run.sh BUILD_DIR: the exporter against a bare sqlite3 loop writing the same ms_specdata
-# rows (same schema, pragmas, one transaction), for a new document and for an append of 1 million
+# rows at SQLite's limit (same schema, pragmas, one transaction, 64 rows per INSERT), for a new document and for an append of 1 million
 # points to a document of 1 million points (exporter and bare loop under a rollback journal, and the
 # bare loop without one: what the journal costs). Runs are alternated and the best of each is kept,
 # since the machine is shared. VENTREL_BENCH_RUNS sets the number of runs of each (default 5).
@@ -53,7 +53,7 @@ awk -v points="$points" -v runs="$runs" -v e="$best_exp" -v ec="$best_exp_cpu" -
   printf "export benchmark: %d points into a new document, best of %d runs each\n", points, runs
   printf "  %-20s %10s %10s %12s\n", "", "wall s", "cpu s", "Mpoints/s"
   printf "  %-20s %10.3f %10.3f %12.3f\n", "ventrel exporter", e, ec, points / e / 1e6
-  printf "  %-20s %10.3f %10.3f %12.3f\n", "bare sqlite3 loop", b, bc, points / b / 1e6
+  printf "  %-20s %10.3f %10.3f %12.3f\n", "bare multi-row loop", b, bc, points / b / 1e6
   printf "  cpu-time ratio %.3f\n", bc / ec
   printf "  memory: model %.1f MiB resident; peak above it: exporter %.1f MiB (budget 64 MiB), bare loop %.1f MiB\n",
          model / mib, peak / mib, barepeak / mib
@@ -64,5 +64,9 @@ awk -v points="$points" -v runs="$runs" -v e="$best_exp" -v ec="$best_exp_cpu" -
   printf "  %-32s %10.3f\n", "bare loop, no journal", ao
   printf "  append ratio %.3f (bare loop with journal / exporter); the journal costs %.1f%% (bare loops)\n",
          aj / a, (aj / ao - 1) * 100
-  printf "export: ratio %.3f (target >= 0.85)\n", b / e
+  printf "export: measured exporter %.3f s (%.2f Mpoints/s), peak %.1f MiB above the model\n", e, points / e / 1e6, peak / mib
+  printf "export: reference bare multi-row INSERT %.3f s (%.2f Mpoints/s)\n", b, points / b / 1e6
+  printf "export: condition peak memory above the model %.1f MiB within 64 MiB %s\n", peak / mib, peak <= 64 * mib ? "holds" : "does not hold"
+  printf "export: condition append at %.3f of the bare loop under the same journal %s\n", aj / a, aj / a >= 0.9 ? "holds" : "does not hold"
+  printf "export: ratio %.3f (target >= 0.9)\n", b / e
 }'

@@ -1,8 +1,8 @@
 // bench_merge MODE DIR: merging two LC/MS documents of about 3.4 million points each.
 //   MODE prepare: writes DIR/a.db and DIR/b.db (synthetic acquisitions, through the exporter);
 //   MODE ventrel: SQLMerger::mergeDocuments({a, b}, DIR/out.db);
-//   MODE bare:    the same work with bare sqlite3 calls: copy a.db, then for every table the same
-//                 SELECT on b.db and the same prepared INSERT on the copy, binding the shifted values.
+//   MODE bare:    the same work with bare sqlite3 calls at SQLite's limit: copy a.db, attach b.db,
+//                 then one INSERT … SELECT per table with the ids shifted in SQL.
 // Prints key=value lines for bench/merge/run.sh.
 #include "bench/export/synthetic_acquisition.h"
 #include "document/merge_steps.h"
@@ -13,11 +13,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,19 +31,9 @@ void check(bool ok, const char* what, sqlite3* db = nullptr)
     }
 }
 
-sqlite3* openDocument(const QString& path)
+void exec(sqlite3* db, const std::string& sql)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open", db);
-    for (const char* sql : {"PRAGMA cache_size=20000", "PRAGMA synchronous=OFF", "PRAGMA journal_mode=OFF", "BEGIN"})
-        check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql, db);
-    return db;
-}
-
-void closeDocument(sqlite3* db)
-{
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit", db);
-    check(sqlite3_close(db) == SQLITE_OK, "close", db);
+    check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, sql.c_str(), db);
 }
 
 sqlite3_int64 largestId(sqlite3* db, const char* table)
@@ -55,44 +47,61 @@ sqlite3_int64 largestId(sqlite3* db, const char* table)
     return id;
 }
 
-// The bare loop: every further row costs one step of the SELECT and one bind/step/reset of the INSERT.
+// The columns of a step's "SELECT a, b, c FROM table".
+std::vector<std::string> selectedColumns(const char* select)
+{
+    const std::string text(select);
+    const std::size_t from = text.find(" FROM ");
+    std::vector<std::string> columns;
+    std::string list = text.substr(std::strlen("SELECT "), from - std::strlen("SELECT "));
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(", ", start), list.size());
+        columns.push_back(list.substr(start, comma - start));
+        start = comma + 2;
+    }
+    return columns;
+}
+
+std::string shifted(const std::string& column, sqlite3_int64 offset, bool zeroMeansNone)
+{
+    const std::string sum = column + " + " + std::to_string(offset);
+    return zeroMeansNone ? "CASE " + column + " WHEN 0 THEN 0 ELSE " + sum + " END" : sum;
+}
+
+// The bare copy: SQLite's limit, one INSERT … SELECT per table from the attached input, the ids shifted
+// in SQL.
 void bareMerge(const QString& first, const QString& second, const QString& output)
 {
     QFile::remove(output);
     check(QFile::copy(first, output), "copy");
-    sqlite3* out = openDocument(output);
-    sqlite3* in = openDocument(second);
+    sqlite3* out = nullptr;
+    check(sqlite3_open_v2(output.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK, "open", out);
+    for (const char* sql : {"PRAGMA cache_size=20000", "PRAGMA synchronous=OFF", "PRAGMA journal_mode=OFF"})
+        exec(out, sql);
+    exec(out, "ATTACH DATABASE '" + second.toStdString() + "' AS input");
+    exec(out, "BEGIN");
     std::map<std::string, sqlite3_int64> offsets;
     for (const QString& table : orvo::offsetTables())
         offsets[table.toStdString()] = largestId(out, table.toUtf8().constData());
     for (const orvo::MergeStep& step : orvo::mergeSteps()) {
-        sqlite3_stmt* select = nullptr;
-        sqlite3_stmt* insert = nullptr;
-        check(sqlite3_prepare_v2(in, step.select, -1, &select, nullptr) == SQLITE_OK, step.select, in);
-        check(sqlite3_prepare_v2(out, step.insert, -1, &insert, nullptr) == SQLITE_OK, step.insert, out);
-        const sqlite3_int64 keyOffset = offsets[step.key.offsetTable];
-        const int reference = step.reference.column;
-        const sqlite3_int64 referenceOffset = reference >= 0 ? offsets[step.reference.offsetTable] : 0;
-        const int columns = sqlite3_column_count(select);
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            sqlite3_bind_int64(insert, 1, sqlite3_column_int64(select, 0) + keyOffset);
-            for (int c = 1; c < columns; ++c) {
-                if (c != reference) {
-                    sqlite3_bind_value(insert, c + 1, sqlite3_column_value(select, c));
-                } else {
-                    const sqlite3_int64 id = sqlite3_column_int64(select, c);
-                    sqlite3_bind_int64(insert, c + 1,
-                                       id == 0 && step.reference.zeroMeansNone ? 0 : id + referenceOffset);
-                }
-            }
-            check(sqlite3_step(insert) == SQLITE_DONE, step.insert, out);
-            sqlite3_reset(insert);
+        const std::vector<std::string> columns = selectedColumns(step.select);
+        std::string names;
+        std::string values;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            names += (c ? ", " : "") + columns[c];
+            std::string value = columns[c];
+            if (int(c) == step.key.column)
+                value = shifted(value, offsets[step.key.offsetTable], false);
+            else if (int(c) == step.reference.column)
+                value = shifted(value, offsets[step.reference.offsetTable], step.reference.zeroMeansNone);
+            values += (c ? ", " : "") + value;
         }
-        sqlite3_finalize(select);
-        sqlite3_finalize(insert);
+        exec(out, std::string("INSERT INTO main.") + step.table + "(" + names + ") SELECT " + values + " FROM input." +
+                      step.table);
     }
-    closeDocument(in);
-    closeDocument(out);
+    exec(out, "COMMIT");
+    exec(out, "DETACH DATABASE input");
+    check(sqlite3_close(out) == SQLITE_OK, "close", out);
 }
 
 void prepare(const QString& dir)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # bench/merge/run.sh BUILD_DIR: SQLMerger merging two documents of about 3.4 million points each,
-# against a bare sqlite3 loop doing the same copy and the same prepared INSERTs with shifted values.
+# against bare sqlite3 calls doing the same copy and then, at SQLite's limit, one INSERT … SELECT per
+# table from the attached second document with the ids shifted in SQL.
 # Runs are alternated and the best of each is kept, since the machine is shared.
 # VENTREL_BENCH_RUNS sets the number of runs of each (default 5).
 set -euo pipefail
@@ -32,6 +33,8 @@ awk -v a="$(field points_a "$prepared")" -v b="$(field points_b "$prepared")" -v
   printf "merge benchmark: %d + %d points, output %.1f MiB, best of %d runs each\n", a, b, bytes / 1048576, runs
   printf "  %-22s %10s %18s\n", "", "wall s", "Mpoints merged/s"
   printf "  %-22s %10.3f %18.3f\n", "ventrel SQLMerger", v, b / v / 1e6
-  printf "  %-22s %10.3f %18.3f\n", "bare sqlite3 loop", r, b / r / 1e6
-  printf "merge: ratio %.3f (target >= 0.8)\n", r / v
+  printf "  %-22s %10.3f %18.3f\n", "bare INSERT ... SELECT", r, b / r / 1e6
+  printf "merge: measured SQLMerger %.3f s (%.2f Mpoints merged/s)\n", v, b / v / 1e6
+  printf "merge: reference bare INSERT ... SELECT %.3f s (%.2f Mpoints merged/s)\n", r, b / r / 1e6
+  printf "merge: ratio %.3f (target >= 0.9)\n", r / v
 }'

@@ -37,5 +37,7 @@ awk -v points="$points" -v runs="$runs" -v e="$best_export" -v b="$best_bare" -v
   printf "  %-26s %10.3f %12.3f %10.1f\n", "ventrel-doc mzml", e, points / e / 1e6, mb / mib
   printf "  %-26s %10.3f %12.3f %10.1f\n", "bare loop, base64 arrays", b, points / b / 1e6, bb / mib
   printf "  memory: ventrel-doc starts at %.1f MiB; peak above it %.1f MiB (budget 64 MiB)\n", start / mib, peak / mib
+  printf "mzml: measured ventrel-doc mzml %.3f s (%.1f Mpoints/s)\n", e, points / e / 1e6
+  printf "mzml: reference bare loop writing base64 arrays %.3f s\n", b
   printf "mzml: ratio %.3f (target >= 0.5)\n", b / e
 }'

@@ -1,9 +1,10 @@
 // bench_tdf, the helper of the end-to-end benchmarks (bench/conversion_runs.sh):
-//   bench_tdf bare DOCUMENT OUTPUT [TABLE...]
+//   bench_tdf bare DOCUMENT OUTPUT [--rows-per-statement=N] [TABLE...]
 //                                    writes the rows of the named tables of DOCUMENT (ms_specdata by
 //                                    default; read first, not timed) into a new OUTPUT with a bare
 //                                    sqlite3 loop: the document's schema, the exporter's pragmas, one
-//                                    prepared INSERT per table, one transaction;
+//                                    transaction, prepared INSERTs of N rows each (64 unless given) and
+//                                    one for the rest;
 //   bench_tdf measure COMMAND ARGS…  runs COMMAND and reports its wall and CPU time and peak memory.
 // Both print key=value lines.
 #include "document/document_schema.h"
@@ -89,31 +90,57 @@ std::vector<Table> readTables(const char* document, const std::vector<std::strin
     return tables;
 }
 
-std::size_t writeTable(sqlite3* db, const Table& table)
+// "INSERT INTO table(columns) VALUES (?, …), (?, …), …" for `rows` rows.
+std::string insertText(const Table& table, std::size_t rows)
 {
     std::string columns;
-    std::string parameters;
+    std::string row;
     for (const std::string& column : table.columns) {
         columns += (columns.empty() ? "" : ", ") + column;
-        parameters += parameters.empty() ? "?" : ", ?";
+        row += row.empty() ? "(?" : ", ?";
     }
-    sqlite3_stmt* insert = prepare(db, "INSERT INTO " + table.name + "(" + columns + ") VALUES (" + parameters + ")");
+    row += ")";
+    std::string text = "INSERT INTO " + table.name + "(" + columns + ") VALUES " + row;
+    for (std::size_t r = 1; r < rows; ++r)
+        text += ", " + row;
+    return text;
+}
+
+// Writes the rows with one statement for `rowsPerStatement` rows at a time and one for the rest, the
+// fastest way SQLite takes bound rows.
+std::size_t writeTable(sqlite3* db, const Table& table, std::size_t rowsPerStatement)
+{
     const std::size_t count = table.columns.size();
-    for (std::size_t at = 0; at < table.values.size(); at += count) {
-        for (std::size_t c = 0; c < count; ++c) {
-            if (table.integer[c])
-                sqlite3_bind_int64(insert, int(c) + 1, sqlite3_int64(table.values[at + c]));
-            else
-                sqlite3_bind_double(insert, int(c) + 1, table.values[at + c]);
+    const std::size_t rows = table.values.size() / count;
+    std::size_t row = 0;
+    auto writeRows = [&](sqlite3_stmt* insert, std::size_t n) {
+        int parameter = 1;
+        for (std::size_t end = row + n; row < end; ++row) {
+            for (std::size_t c = 0; c < count; ++c, ++parameter) {
+                const double value = table.values[row * count + c];
+                if (table.integer[c])
+                    sqlite3_bind_int64(insert, parameter, sqlite3_int64(value));
+                else
+                    sqlite3_bind_double(insert, parameter, value);
+            }
         }
         check(sqlite3_step(insert) == SQLITE_DONE, "insert", db);
         sqlite3_reset(insert);
+    };
+    sqlite3_stmt* full = prepare(db, insertText(table, rowsPerStatement));
+    while (rows - row >= rowsPerStatement)
+        writeRows(full, rowsPerStatement);
+    sqlite3_finalize(full);
+    if (row < rows) {
+        sqlite3_stmt* rest = prepare(db, insertText(table, rows - row));
+        writeRows(rest, rows - row);
+        sqlite3_finalize(rest);
     }
-    sqlite3_finalize(insert);
-    return table.values.size() / count;
+    return rows;
 }
 
-int bare(const char* document, const char* output, const std::vector<std::string>& tableNames)
+int bare(const char* document, const char* output, const std::vector<std::string>& tableNames,
+         std::size_t rowsPerStatement)
 {
     const std::vector<Table> tables = readTables(document, tableNames);
     std::remove(output);
@@ -129,7 +156,7 @@ int bare(const char* document, const char* output, const std::vector<std::string
         check(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, "schema", db);
     std::size_t rows = 0;
     for (const Table& table : tables)
-        rows += writeTable(db, table);
+        rows += writeTable(db, table, rowsPerStatement);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit", db);
     check(sqlite3_close(db) == SQLITE_OK, "close", db);
 
@@ -179,12 +206,20 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "bare") == 0) {
         std::vector<std::string> tables(argv + 4, argv + argc);
+        std::size_t rowsPerStatement = 64;
+        if (!tables.empty() && tables.front().rfind("--rows-per-statement=", 0) == 0) {
+            rowsPerStatement = std::strtoul(tables.front().c_str() + std::strlen("--rows-per-statement="), nullptr, 10);
+            tables.erase(tables.begin());
+        }
         if (tables.empty())
             tables.push_back("ms_specdata");
-        return bare(argv[2], argv[3], tables);
+        if (rowsPerStatement > 0)
+            return bare(argv[2], argv[3], tables, rowsPerStatement);
     }
     if (argc >= 3 && std::strcmp(argv[1], "measure") == 0)
         return measure(argv + 2);
-    std::fprintf(stderr, "usage: bench_tdf bare DOCUMENT OUTPUT [TABLE...] | bench_tdf measure COMMAND [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: bench_tdf bare DOCUMENT OUTPUT [--rows-per-statement=N] [TABLE...] | "
+                 "bench_tdf measure COMMAND [ARGS...]\n");
     return 2;
 }

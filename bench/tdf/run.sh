@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # bench/tdf/run.sh BUILD_DIR: converting the generator's large timsTOF acquisition (300 MS1 frames ×
 # 900 scans × about 50 peaks, 1 200 PASEF frames) with `ventrel -m DDS`, against a bare sqlite3 loop
-# writing the same ms_specdata rows (the document's schema, the exporter's pragmas, one transaction).
-# The half-size acquisition (150 cycles) shows whether time and memory grow linearly. Runs are
-# alternated and the best of each is kept, since the machine is shared. VENTREL_BENCH_RUNS sets the
-# number of runs of each (default 3).
+# writing the same ms_specdata rows at SQLite's limit (bench/conversion_runs.sh). A quarter of the
+# acquisition (75 cycles) shows whether time and memory grow linearly. Runs are alternated and the best
+# of each is kept, since the machine is shared. VENTREL_BENCH_RUNS sets the number of runs (default 3).
 set -euo pipefail
 build=${1:?usage: run.sh BUILD_DIR}
 runs=${VENTREL_BENCH_RUNS:-3}
@@ -15,22 +14,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/../conversion_runs.sh"
 
 "$build/ventrel-tdf-generator" --size large "$work/full.d" >/dev/null
-"$build/ventrel-tdf-generator" --size large --cycles 150 "$work/half.d" >/dev/null
+"$build/ventrel-tdf-generator" --size large --cycles 75 "$work/small.d" >/dev/null
 
 compare_with_bare .d -m DDS
-
-awk -v runs="$runs" -v hr="${rows[half]}" -v fr="${rows[full]}" \
-    -v hc="${conv[half]}" -v hcc="${conv_cpu[half]}" -v hb="${bare[half]}" -v hbc="${bare_cpu[half]}" -v hp="${peak[half]}" \
-    -v fc="${conv[full]}" -v fcc="${conv_cpu[full]}" -v fb="${bare[full]}" -v fbc="${bare_cpu[full]}" -v fp="${peak[full]}" \
-    'BEGIN {
-  mib = 1048576
-  printf "tdf benchmark: ventrel -m DDS on generated timsTOF acquisitions, best of %d runs each\n", runs
-  printf "  %-34s %12s %10s %10s %12s %14s\n", "", "ms_specdata", "wall s", "cpu s", "Mpoints/s", "peak memory"
-  printf "  %-34s %12d %10.3f %10.3f %12.3f %10.1f MiB\n", "conversion, half (150 cycles)", hr, hc, hcc, hr / hc / 1e6, hp / mib
-  printf "  %-34s %12d %10.3f %10.3f %12.3f %10.1f MiB\n", "conversion, full (300 cycles)", fr, fc, fcc, fr / fc / 1e6, fp / mib
-  printf "  %-34s %12d %10.3f %10.3f %12.3f\n", "bare sqlite3 loop, half", hr, hb, hbc, hr / hb / 1e6
-  printf "  %-34s %12d %10.3f %10.3f %12.3f\n", "bare sqlite3 loop, full", fr, fb, fbc, fr / fb / 1e6
-  printf "  growth from half to full: rows x%.2f, conversion time x%.2f, peak memory x%.2f\n", fr / hr, fc / hc, fp / hp
-  printf "  cpu-time ratio %.3f\n", fbc / fcc
-  printf "tdf: ratio %.3f (target >= 0.3)\n", fb / fc
-}'
+report_conversion tdf "ventrel -m DDS on generated timsTOF acquisitions (75 and 300 cycles)" 0.7

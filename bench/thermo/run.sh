@@ -47,5 +47,7 @@ awk -v runs="$runs" \
   printf "  %-22s %12s %10.1f %10.3f %12s\n", "bare read, 80 copies", "", fb / 1e6, fr, ""
   printf "  wall time of decoding (machine load included): %.3f s and %.3f s\n", hw, fw
   printf "  growth from 40 to 80 copies: points x%.2f, decoding time x%.2f, peak memory x%.2f\n", fp / hp, fd / hd, fm / hm
+  printf "thermo: measured decoding %.1f Mpoints/s (%.3f s cpu), peak %.1f MiB\n", fp / fd / 1e6, fd, fm / mib
+  printf "thermo: reference bare read of the packet bytes %.3f s cpu\n", fr
   printf "thermo: ratio %.3f (target >= 0.05)\n", fr / fd
 }'

@@ -3,8 +3,8 @@
 # × 200 scans × 200 drift bins of 100 points) with `ventrel -m MSE` (reading, a table of 9 000
 # collisional cross sections per drift bin, centroiding, writing), against a bare sqlite3 loop writing
 # the same ms_specdata and scan_group_chunk_ccs rows (bench_tdf's helper: the document's schema, the
-# exporter's pragmas, one prepared INSERT per table, one transaction). The half-size acquisition (100
-# drift bins, so half of either kind of row) shows whether time and memory grow linearly. Runs are
+# exporter's pragmas, prepared INSERTs of 64 rows, one transaction). A quarter of the acquisition (50
+# drift bins, so a quarter of either kind of row) shows whether time and memory grow linearly. Runs are
 # alternated and the best of each is kept, since the machine is shared. VENTREL_BENCH_RUNS sets the
 # number of runs of each (default 3).
 set -euo pipefail
@@ -28,8 +28,8 @@ function_json() {
 JSON
 }
 
-for size in half full; do
-  bins=$([ "$size" = full ] && echo 200 || echo 100)
+for size in small full; do
+  bins=$([ "$size" = full ] && echo 200 || echo 50)
   {
     echo '{"functions": ['
     function_json 1 0 "$bins"
@@ -43,24 +43,4 @@ for size in half full; do
 done
 
 compare_with_bare .raw -m MSE
-declare -A points ccs
-for size in half full; do
-  points[$size]=$(sqlite3 "$work/$size.db" "SELECT count(*) FROM ms_specdata")
-  ccs[$size]=$(sqlite3 "$work/$size.db" "SELECT count(*) FROM scan_group_chunk_ccs")
-done
-
-awk -v runs="$runs" -v hpts="${points[half]}" -v fpts="${points[full]}" -v hccs="${ccs[half]}" -v fccs="${ccs[full]}" \
-    -v hc="${conv[half]}" -v hcc="${conv_cpu[half]}" -v hb="${bare[half]}" -v hbc="${bare_cpu[half]}" -v hp="${peak[half]}" \
-    -v fc="${conv[full]}" -v fcc="${conv_cpu[full]}" -v fb="${bare[full]}" -v fbc="${bare_cpu[full]}" -v fp="${peak[full]}" \
-    'BEGIN {
-  mib = 1048576
-  printf "waters-ims benchmark: ventrel -m MSE on generated ion-mobility acquisitions (3 functions x 200 scans, 100 points per drift bin), best of %d runs each\n", runs
-  printf "  %-38s %12s %12s %10s %10s %14s\n", "", "ms_specdata", "ccs rows", "wall s", "cpu s", "peak memory"
-  printf "  %-38s %12d %12d %10.3f %10.3f %10.1f MiB\n", "conversion, half (100 drift bins)", hpts, hccs, hc, hcc, hp / mib
-  printf "  %-38s %12d %12d %10.3f %10.3f %10.1f MiB\n", "conversion, full (200 drift bins)", fpts, fccs, fc, fcc, fp / mib
-  printf "  %-38s %12d %12d %10.3f %10.3f\n", "bare sqlite3 loop, half", hpts, hccs, hb, hbc
-  printf "  %-38s %12d %12d %10.3f %10.3f\n", "bare sqlite3 loop, full", fpts, fccs, fb, fbc
-  printf "  growth from half to full: rows x%.2f, conversion time x%.2f, peak memory x%.2f\n", (fpts + fccs) / (hpts + hccs), fc / hc, fp / hp
-  printf "  cpu-time ratio %.3f\n", fbc / fcc
-  printf "waters-ims: ratio %.3f (target >= 0.3)\n", fb / fc
-}'
+report_conversion waters-ims "ventrel -m MSE on generated ion-mobility acquisitions (3 functions x 200 scans, 50 and 200 drift bins of 100 points)" 0.7
