@@ -80,10 +80,10 @@ report_conversion() {
     printf "%s: reference bare multi-row INSERT %.3f s (%.2f Mrows/s)\n", name, fb, fr / fb / 1e6
     growth = fc / sc
     printf "%s: condition time x%.2f for x%.2f the rows (target <= 4.4 for 4x) %s\n", name, growth, fr / sr,
-           growth <= 4.4 ? "holds" : "does not hold"
+           (growth <= 4.4) ? "holds" : "does not hold"
     budget = 2 * fm + 100 * mib
     printf "%s: condition peak memory %.0f MiB within 2 x model %.0f MiB + 100 MiB %s\n", name, fp / mib, fm / mib,
-           fp <= budget ? "holds" : "does not hold"
+           (fp <= budget) ? "holds" : "does not hold"
     printf "%s: ratio %.3f (target >= %s)\n", name, fb / fc, target
   }'
 }

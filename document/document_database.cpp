@@ -13,21 +13,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cmath>
 
 namespace orvo {
 namespace {
 
-const char* const bulkStatementTexts[] = {
-    "INSERT INTO scan_group_chunks(scan_group_id, chunk_index, type, min, max) VALUES (?, ?, ?, ?, ?)",
-    "INSERT INTO scan_group_chunk_mzs(scan_group_id, chunk_index, mz, drift_time) VALUES (?, ?, ?, ?)",
-    "INSERT INTO scan_group_chunk_ccs(scan_group_id, chunk_index, mz, ccs, z) VALUES (?, ?, ?, ?, ?)",
-    "INSERT INTO ms_specdata(scan_id, mz, signal) VALUES (?, ?, ?)",
-    "INSERT INTO ms_saturated_data(ms_specdata_id) VALUES (?)",
-    "INSERT INTO uv_specdata(uv_scan_id, wavelength, signal) VALUES (?, ?, ?)",
-    "INSERT INTO radio_chromatogram_data(radio_chromatogram_id, time, cpm) VALUES (?, ?, ?)",
-    "INSERT INTO fluo_chromatogram_data(fluo_chromatogram_id, time, signal) VALUES (?, ?, ?)",
-    "INSERT INTO mrm_transition(mz_precursor, mz_product,acquisition_id) VALUES(?,?,?);",
-};
+const char* const chunkRowText =
+    "INSERT INTO scan_group_chunks(scan_group_id, chunk_index, type, min, max) VALUES (?, ?, ?, ?, ?)";
+const char* const scanRowText =
+    "INSERT INTO scans(scan_index, scan_group_id, time, mass_spec_pos, polarity, ionization, analyzer, type, "
+    "in_source_ce, scan_group_chunk_index) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const msmsRowText =
+    "INSERT INTO msms_scandata(scan_id, precursor_mz, parent_scan_id, collision_energy, activation, "
+    "precursor_width_min, precursor_width_max, msms_group) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 
 // SQLite's busy and locked states (extended codes included): another process holds the document.
 bool isBusy(const QSqlError& error)
@@ -50,6 +48,16 @@ QString number(int32_t value)
 DocumentDatabase::DocumentDatabase(const QString& connectionName)
     : connectionName_(connectionName), database_(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName))
 {
+    // The points of a statement got consecutive ids ending at the last one: the saturated ones among
+    // them get their rows now.
+    pointRows_.written = [this](int64_t lastRowId, std::size_t rows) {
+        const int64_t firstRowId = lastRowId - static_cast<int64_t>(rows) + 1;
+        for (const std::size_t position : saturatedPending_)
+            if (!addRow(saturatedRows_, firstRowId + static_cast<int64_t>(position)))
+                return false;
+        saturatedPending_.clear();
+        return true;
+    };
 }
 
 DocumentDatabase::~DocumentDatabase()
@@ -150,6 +158,9 @@ bool DocumentDatabase::connectTo(const QString& file, Access access)
         return abandonOpen(
             QStringLiteral("The temporary file '%1' was replaced by another program").arg(staged_.path()));
     sqlite3_busy_timeout(nativeConnection(), busyTimeoutMs);
+    for (BulkRows* rows : bulkRows())
+        rows->attach(nativeConnection());
+    saturatedPending_.clear();
     if (!applySettings())
         return abandonOpen(QStringLiteral("Unable to initialize SQLite options"));
     if (!beginTransaction())
@@ -184,8 +195,9 @@ bool DocumentDatabase::close()
 {
     if (!database_.isOpen())
         return true;
+    bool kept = flushBulkRows();
     finalizeStatements();
-    bool kept = !inTransaction_ || commit();
+    kept = kept && (!inTransaction_ || commit());
     if (inTransaction_)
         rollback();
     database_.close();
@@ -193,6 +205,7 @@ bool DocumentDatabase::close()
         kept = kept && publish();
     staged_.discard();
     access_ = Access::Closed;
+    attached_.clear();
     return kept;
 }
 
@@ -220,21 +233,41 @@ void DocumentDatabase::discard()
         database_.close();
     staged_.discard();
     access_ = Access::Closed;
+    attached_.clear();
 }
 
 void DocumentDatabase::finalizeStatements()
 {
     // Statements must be gone before SQLite lets the connection close.
-    for (NativeStatement& statement : bulk_)
-        statement.finalize();
+    for (NativeStatement* statement : {&chunkRow_, &scanRow_, &msmsRow_})
+        statement->finalize();
+    for (BulkRows* rows : bulkRows())
+        rows->finalize();
+}
+
+std::array<BulkRows*, 8> DocumentDatabase::bulkRows()
+{
+    // The points first: writing them adds saturated rows.
+    return {&pointRows_,   &saturatedRows_,  &chunkMzRows_,   &chunkCcsRows_,
+            &uvPointRows_, &radioPointRows_, &fluoPointRows_, &mrmRows_};
+}
+
+bool DocumentDatabase::flushBulkRows()
+{
+    for (BulkRows* rows : bulkRows())
+        if (!rows->flush())
+            return false;
+    return true;
 }
 
 bool DocumentDatabase::beginTransaction()
 {
     // A writer takes the write lock at once: a second writer is told the document is in use when it
-    // opens it, not after it has written half its rows.
+    // opens it, not after it has written half its rows. Not while another document is attached: that
+    // would take its write lock too, and the commit would wait for every reader of it.
     QSqlQuery query(database_);
-    if (!query.exec(access_ == Access::Read ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))) {
+    const bool lockAtOnce = access_ != Access::Read && attached_.isEmpty();
+    if (!query.exec(lockAtOnce ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
         busy_ = isBusy(query.lastError());
         log(kelt::log::ERROR, QStringLiteral("Couldn't start DB transaction. Error: %1").arg(query.lastError().text()));
         return false;
@@ -259,6 +292,34 @@ bool DocumentDatabase::commit()
     return true;
 }
 
+bool DocumentDatabase::attach(const QString& path, const QString& schema)
+{
+    if (access_ != Access::NewDocument || !flushBulkRows() || !commit())
+        return false;
+    QSqlQuery query(database_);
+    query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + schema);
+    query.addBindValue(path);
+    const bool attached = query.exec();
+    if (attached)
+        attached_ = schema;
+    else
+        reportQueryError(query);
+    return beginTransaction() && attached;
+}
+
+bool DocumentDatabase::detach(const QString& schema)
+{
+    if (!commit())
+        return false;
+    QSqlQuery query(database_);
+    const bool detached = query.exec(QStringLiteral("DETACH DATABASE ") + schema);
+    if (detached)
+        attached_.clear();
+    else
+        reportQueryError(query);
+    return beginTransaction() && detached;
+}
+
 void DocumentDatabase::rollback()
 {
     inTransaction_ = false;
@@ -277,15 +338,34 @@ bool DocumentDatabase::execute(const QString& statement, uint32_t* rowId)
     return true;
 }
 
-sqlite3_stmt* DocumentDatabase::bulkStatement(BulkStatement which)
+sqlite3_stmt* DocumentDatabase::prepared(NativeStatement& statement, const char* text)
 {
-    NativeStatement& statement = bulk_[which];
-    if (!statement.isPrepared() &&
-        !statement.prepare(nativeConnection(), QString::fromLatin1(bulkStatementTexts[which]))) {
+    if (!statement.isPrepared() && !statement.prepare(nativeConnection(), QString::fromLatin1(text))) {
         reportQueryError(statement.errorText(), statement.text());
         return nullptr;
     }
     return statement.get();
+}
+
+bool DocumentDatabase::stepBound(NativeStatement& statement, const char* text, std::initializer_list<BoundValue> values,
+                                 uint32_t* rowId)
+{
+    if (!statement.isPrepared() && !statement.prepare(nativeConnection(), QString::fromLatin1(text)))
+        return false;
+    sqlite3_stmt* prepared = statement.get();
+    int parameter = 1;
+    for (const BoundValue& value : values) {
+        if (value.isText)
+            sqlite3_bind_text(prepared, parameter++, value.text.constData(), value.text.size(), SQLITE_STATIC);
+        else
+            sqlite3_bind_int64(prepared, parameter++, value.integer);
+    }
+    const bool done = sqlite3_step(prepared) == SQLITE_DONE;
+    if (done && rowId != nullptr)
+        *rowId = static_cast<uint32_t>(sqlite3_last_insert_rowid(nativeConnection()));
+    sqlite3_reset(prepared);
+    sqlite3_clear_bindings(prepared);
+    return done;
 }
 
 void DocumentDatabase::boundPageCache()
@@ -300,20 +380,14 @@ void DocumentDatabase::boundPageCache()
     }
 }
 
-bool DocumentDatabase::stepRow(BulkStatement which)
+bool DocumentDatabase::stepChunkRow()
 {
-    // The page cache of 20000 pages alone would take some 80 MiB next to the acquisition.
-    if (++rowsSinceCacheCheck_ == 16384) {
-        rowsSinceCacheCheck_ = 0;
-        boundPageCache();
-    }
-    sqlite3_stmt* statement = bulk_[which].get();
-    const int result = sqlite3_step(statement);
-    if (result != SQLITE_DONE) {
+    sqlite3_stmt* statement = chunkRow_.get();
+    if (sqlite3_step(statement) != SQLITE_DONE) {
         // The connection's message belongs to this step only until the reset below.
-        const QString error = bulk_[which].errorText();
+        const QString error = chunkRow_.errorText();
         sqlite3_reset(statement);
-        reportQueryError(error, bulk_[which].text());
+        reportQueryError(error, chunkRow_.text());
         return false;
     }
     sqlite3_reset(statement);
@@ -376,6 +450,10 @@ bool DocumentDatabase::insertScanGroupType(uint32_t scanGroupId, int32_t scanGro
                        .arg(number(scanGroupId), nolda::scanGroupTypeText(scanGroupType), fixed2(energy)));
 }
 
+// Scans and MS/MS rows come once per scan: they go through prepared statements, bound with the very
+// texts the statement text would carry, so that SQLite reads every number as it would from the text.
+// A number that has no such text (NaN, infinity) or a statement that fails takes the statement text,
+// which fails and is reported as it always was.
 bool DocumentDatabase::insertScan(const nolda::ScanBase& scan, uint32_t scanGroupId, uint32_t& scanId)
 {
     scanId = 0;
@@ -385,6 +463,14 @@ bool DocumentDatabase::insertScan(const nolda::ScanBase& scan, uint32_t scanGrou
     const QString scanType = nolda::scanTypeText(scan.scanType());
     const auto* msScan = dynamic_cast<const nolda::MSScan*>(&scan);
     const double inSourceCE = msScan != nullptr ? msScan->inSourceCE() : -1.0;
+
+    if (std::isfinite(scan.startTime()) && std::isfinite(inSourceCE) &&
+        stepBound(scanRow_, scanRowText,
+                  {static_cast<uint32_t>(scan.id()), scanGroupId, fixed6(scan.startTime()),
+                   static_cast<uint32_t>(scan.massSpecPos()), polarity, ionization, analyzer, scanType,
+                   general6(inSourceCE), scan.chunkIndex()},
+                  &scanId))
+        return true;
 
     QString statement = QStringLiteral(
                             "INSERT INTO scans(scan_index, scan_group_id, time, mass_spec_pos, polarity, ionization, "
@@ -401,6 +487,13 @@ bool DocumentDatabase::insertScan(const nolda::ScanBase& scan, uint32_t scanGrou
 bool DocumentDatabase::insertMsmsScanData(uint32_t scanId, const nolda::MSMSScan& scan, uint32_t parentScanId)
 {
     const QString activation = nolda::activationText(scan.activation());
+    if (std::isfinite(scan.precursorMZ()) && std::isfinite(scan.collisionEnergy()) &&
+        std::isfinite(scan.precursorWidthMin()) && std::isfinite(scan.precursorWidthMax()) &&
+        stepBound(msmsRow_, msmsRowText,
+                  {scanId, fixed6(scan.precursorMZ()), parentScanId, general6(scan.collisionEnergy()), activation,
+                   general6(scan.precursorWidthMin()), general6(scan.precursorWidthMax()), scan.msmsGroup()}))
+        return true;
+
     QString statement = QStringLiteral(
                             "INSERT INTO msms_scandata(scan_id, precursor_mz, parent_scan_id, collision_energy, "
                             "activation, precursor_width_min, precursor_width_max, msms_group) VALUES (%1")
@@ -444,7 +537,8 @@ bool DocumentDatabase::insertScanGroupChunks(uint32_t scanGroupId, const std::ve
 {
     if (chunks.empty())
         return true;
-    sqlite3_stmt* statement = bulkStatement(ChunkRow);
+    // A few rows per group, with a text: one statement each.
+    sqlite3_stmt* statement = prepared(chunkRow_, chunkRowText);
     if (statement == nullptr)
         return false;
     int position = 1;
@@ -455,7 +549,7 @@ bool DocumentDatabase::insertScanGroupChunks(uint32_t scanGroupId, const std::ve
         sqlite3_bind_text(statement, 3, type.constData(), type.size(), SQLITE_STATIC);
         sqlite3_bind_double(statement, 4, chunk.min());
         sqlite3_bind_double(statement, 5, chunk.max());
-        if (!stepRow(ChunkRow))
+        if (!stepChunkRow())
             return false;
     }
     return true;
@@ -464,67 +558,32 @@ bool DocumentDatabase::insertScanGroupChunks(uint32_t scanGroupId, const std::ve
 bool DocumentDatabase::insertChunkMzs(uint32_t scanGroupId,
                                       const std::map<uint32_t, std::map<double, double>>& chunkMzs)
 {
-    if (chunkMzs.empty())
-        return true;
-    sqlite3_stmt* statement = bulkStatement(ChunkMzRow);
-    if (statement == nullptr)
-        return false;
-    for (const auto& [chunkIndex, mzs] : chunkMzs) {
-        for (const auto& [mz, driftTime] : mzs) {
-            sqlite3_bind_int64(statement, 1, scanGroupId);
-            sqlite3_bind_int64(statement, 2, chunkIndex);
-            sqlite3_bind_double(statement, 3, mz);
-            sqlite3_bind_double(statement, 4, driftTime);
-            if (!stepRow(ChunkMzRow))
+    for (const auto& [chunkIndex, mzs] : chunkMzs)
+        for (const auto& [mz, driftTime] : mzs)
+            if (!addRow(chunkMzRows_, scanGroupId, chunkIndex, mz, driftTime))
                 return false;
-        }
-    }
     return true;
 }
 
 bool DocumentDatabase::insertChunkCcs(uint32_t scanGroupId,
                                       const std::map<uint32_t, std::map<int32_t, std::map<double, double>>>& chunkCcs)
 {
-    if (chunkCcs.empty())
-        return true;
-    sqlite3_stmt* statement = bulkStatement(ChunkCcsRow);
-    if (statement == nullptr)
-        return false;
-    for (const auto& [chunkIndex, charges] : chunkCcs) {
-        for (const auto& [z, mzs] : charges) {
-            for (const auto& [mz, ccs] : mzs) {
-                sqlite3_bind_int64(statement, 1, scanGroupId);
-                sqlite3_bind_int64(statement, 2, chunkIndex);
-                sqlite3_bind_double(statement, 3, mz);
-                sqlite3_bind_double(statement, 4, ccs);
-                sqlite3_bind_int(statement, 5, z);
-                if (!stepRow(ChunkCcsRow))
+    for (const auto& [chunkIndex, charges] : chunkCcs)
+        for (const auto& [z, mzs] : charges)
+            for (const auto& [mz, ccs] : mzs)
+                if (!addRow(chunkCcsRows_, scanGroupId, chunkIndex, mz, ccs, z))
                     return false;
-            }
-        }
-    }
     return true;
 }
 
 bool DocumentDatabase::insertSpectrum(uint32_t scanId, const nolda::Spectrum& spectrum)
 {
-    // Both statements are ready before the first point, so a failure leaves no partial spectrum.
-    sqlite3_stmt* pointStatement = bulkStatement(SpectrumPointRow);
-    sqlite3_stmt* saturatedStatement = pointStatement != nullptr ? bulkStatement(SaturatedPointRow) : nullptr;
-    if (saturatedStatement == nullptr)
-        return false;
-    sqlite3* db = nativeConnection();
     for (const nolda::SpectrumPoint& point : spectrum) {
-        sqlite3_bind_int64(pointStatement, 1, scanId);
-        sqlite3_bind_double(pointStatement, 2, point.mz);
-        sqlite3_bind_double(pointStatement, 3, point.signal);
-        if (!stepRow(SpectrumPointRow))
+        // Its place among the points not yet written: its id is known once they are.
+        if (point.saturated)
+            saturatedPending_.push_back(pointRows_.pending());
+        if (!addRow(pointRows_, scanId, point.mz, point.signal))
             return false;
-        if (point.saturated) {
-            sqlite3_bind_int64(saturatedStatement, 1, sqlite3_last_insert_rowid(db));
-            if (!stepRow(SaturatedPointRow))
-                return false;
-        }
     }
     return true;
 }
@@ -536,35 +595,17 @@ bool DocumentDatabase::insertUVScan(uint32_t uvScanGroupId, const nolda::UVScan&
                      .arg(number(scan.id()), number(uvScanGroupId), fixed6(scan.time())),
                  &uvScanId))
         return false;
-    if (scan.points().empty())
-        return true;
-    sqlite3_stmt* statement = bulkStatement(UVPointRow);
-    if (statement == nullptr)
-        return false;
-    for (const nolda::UVPoint& point : scan.points()) {
-        sqlite3_bind_int64(statement, 1, uvScanId);
-        sqlite3_bind_double(statement, 2, point.wavelength);
-        sqlite3_bind_double(statement, 3, point.signal);
-        if (!stepRow(UVPointRow))
+    for (const nolda::UVPoint& point : scan.points())
+        if (!addRow(uvPointRows_, uvScanId, point.wavelength, point.signal))
             return false;
-    }
     return true;
 }
 
-bool DocumentDatabase::insertTracePoints(BulkStatement which, uint32_t chromatogramId, const nolda::Trace& trace)
+bool DocumentDatabase::insertTracePoints(BulkRows& rows, uint32_t chromatogramId, const nolda::Trace& trace)
 {
-    if (trace.points().empty())
-        return true;
-    sqlite3_stmt* statement = bulkStatement(which);
-    if (statement == nullptr)
-        return false;
-    for (const auto& [time, value] : trace.points()) {
-        sqlite3_bind_int64(statement, 1, chromatogramId);
-        sqlite3_bind_double(statement, 2, time);
-        sqlite3_bind_double(statement, 3, value);
-        if (!stepRow(which))
+    for (const auto& [time, value] : trace.points())
+        if (!addRow(rows, chromatogramId, time, value))
             return false;
-    }
     return true;
 }
 
@@ -574,7 +615,7 @@ bool DocumentDatabase::insertRadioChromatogram(uint32_t radioAcquisitionId, cons
     return execute(QStringLiteral("INSERT INTO radio_chromatograms(radio_acquisition_id, name) VALUES (%1, %2)")
                        .arg(number(radioAcquisitionId), quoteText(trace.name())),
                    &chromatogramId) &&
-           insertTracePoints(RadioPointRow, chromatogramId, trace);
+           insertTracePoints(radioPointRows_, chromatogramId, trace);
 }
 
 bool DocumentDatabase::insertFluoChromatogram(uint32_t fluoAcquisitionId, const nolda::Trace& trace)
@@ -583,24 +624,16 @@ bool DocumentDatabase::insertFluoChromatogram(uint32_t fluoAcquisitionId, const 
     return execute(QStringLiteral("INSERT INTO fluo_chromatograms(fluo_acquisition_id, name) VALUES (%1, %2)")
                        .arg(number(fluoAcquisitionId), quoteText(trace.name())),
                    &chromatogramId) &&
-           insertTracePoints(FluoPointRow, chromatogramId, trace);
+           insertTracePoints(fluoPointRows_, chromatogramId, trace);
 }
 
 bool DocumentDatabase::insertMrmTransitions(uint32_t acquisitionId,
                                             const std::map<double, std::vector<double>>& transitions)
 {
-    sqlite3_stmt* statement = bulkStatement(MrmTransitionRow);
-    if (statement == nullptr)
-        return false;
-    for (const auto& [precursor, products] : transitions) {
-        for (double product : products) {
-            sqlite3_bind_double(statement, 1, precursor);
-            sqlite3_bind_double(statement, 2, product);
-            sqlite3_bind_int64(statement, 3, acquisitionId);
-            if (!stepRow(MrmTransitionRow))
+    for (const auto& [precursor, products] : transitions)
+        for (double product : products)
+            if (!addRow(mrmRows_, precursor, product, acquisitionId))
                 return false;
-        }
-    }
     return true;
 }
 

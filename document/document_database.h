@@ -12,25 +12,30 @@
 //     leaves a hot journal that SQLite plays back at the next open, so the document is as it was
 //     before the append. The write lock is taken when the document is opened; a document another
 //     process writes is reported as in use after a short wait.
-//  4. One-off rows (acquisition, metadata, groups, scans, MS/MS data) are single statements whose
-//     text carries the values in fixed number forms; bulk rows (spectrum, UV and trace points,
-//     chunk entries, MRM transitions) go through prepared statements on the native SQLite
-//     connection behind Qt's, bound and stepped once per row. Those statements are prepared on
-//     first use and kept until the document is closed.
+//  4. One-off rows (acquisition, metadata, groups, scans, MS/MS data) carry their values in fixed
+//     number forms, as statement texts or, for the rows that come once per scan, bound as those very
+//     texts to prepared statements. Bulk rows (spectrum, UV and trace points, chunk entries, MRM
+//     transitions) are gathered and written 64 to a prepared INSERT on the native SQLite connection
+//     behind Qt's (BulkRows); rows not yet written when the document is closed are written first.
+//     Either way the rows, their ids and their order are those of one statement per row. Statements
+//     are prepared on first use and kept until the document is closed.
 //  5. Every insert operation reports the statement that failed (reportQueryError) and returns
 //     false at once; an enumeration value without a text form throws nolda::Abort before its
 //     statement is built.
 //  6. Row ids handed back are SQLite row ids as unsigned 32-bit numbers.
 #pragma once
 
+#include "document/bulk_rows.h"
 #include "document/native_statement.h"
 #include "document/staged_file.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -75,6 +80,13 @@ public:
 
     bool beginTransaction();
     bool commit();
+
+    // Makes the document `path` readable from this connection's statements as schema `schema`, and
+    // detaches it again. Only for a new document: SQLite attaches between transactions, so what the
+    // document holds so far is committed to its temporary file first (nobody sees that file before
+    // close(), rule 2). Failures are reported.
+    bool attach(const QString& path, const QString& schema);
+    bool detach(const QString& schema);
 
     bool isOpen() const { return database_.isOpen(); }
     const QString& fileName() const { return fileName_; }
@@ -123,17 +135,13 @@ public:
     bool insertMrmTransitions(uint32_t acquisitionId, const std::map<double, std::vector<double>>& transitions);
 
 private:
-    enum BulkStatement {
-        ChunkRow,
-        ChunkMzRow,
-        ChunkCcsRow,
-        SpectrumPointRow,
-        SaturatedPointRow,
-        UVPointRow,
-        RadioPointRow,
-        FluoPointRow,
-        MrmTransitionRow,
-        BulkStatementCount
+    // A value bound to a one-off statement: an integer, or the text the statement text would carry.
+    struct BoundValue {
+        BoundValue(int64_t value) : integer(value) {}
+        BoundValue(const QString& value) : isText(true), text(value.toUtf8()) {}
+        bool isText = false;
+        int64_t integer = 0;
+        QByteArray text;
     };
 
     enum class Access { Closed, NewDocument, Append, Read };
@@ -157,11 +165,27 @@ private:
     void discard();
     // Runs a one-off statement; on success `rowId` (when given) receives the new row id.
     bool execute(const QString& statement, uint32_t* rowId = nullptr);
-    // The prepared bulk statement, compiled on first use; null (reported) when it cannot be.
-    sqlite3_stmt* bulkStatement(BulkStatement which);
-    // Steps and resets a bound bulk statement; a failure is reported.
-    bool stepRow(BulkStatement which);
-    bool insertTracePoints(BulkStatement which, uint32_t chromatogramId, const nolda::Trace& trace);
+    // `statement`, prepared from `text` on first use; null (reported) when it cannot be.
+    sqlite3_stmt* prepared(NativeStatement& statement, const char* text);
+    // Runs a one-off row with bound values; false, with nothing reported, when it could not be done.
+    bool stepBound(NativeStatement& statement, const char* text, std::initializer_list<BoundValue> values,
+                   uint32_t* rowId = nullptr);
+    bool stepChunkRow();
+    // Adds a bulk row, keeping the page cache within its budget.
+    template <typename... Values>
+    bool addRow(BulkRows& rows, Values... values)
+    {
+        // The page cache of 20000 pages alone would take some 80 MiB next to the acquisition.
+        if (++rowsSinceCacheCheck_ == 16384) {
+            rowsSinceCacheCheck_ = 0;
+            boundPageCache();
+        }
+        return rows.add(values...);
+    }
+    std::array<BulkRows*, 8> bulkRows();
+    // Writes the bulk rows not yet written.
+    bool flushBulkRows();
+    bool insertTracePoints(BulkRows& rows, uint32_t chromatogramId, const nolda::Trace& trace);
 
     QString connectionName_;
     QString fileName_;
@@ -172,8 +196,21 @@ private:
     Access access_ = Access::Closed;
     // The last failed statement found the document locked by another process.
     bool busy_ = false;
+    QString attached_;  // the schema of the attached document, if any
     StagedFile staged_;
-    std::array<NativeStatement, BulkStatementCount> bulk_;
+    NativeStatement chunkRow_;
+    NativeStatement scanRow_;
+    NativeStatement msmsRow_;
+    BulkRows chunkMzRows_{"INSERT INTO scan_group_chunk_mzs(scan_group_id, chunk_index, mz, drift_time)", 4};
+    BulkRows chunkCcsRows_{"INSERT INTO scan_group_chunk_ccs(scan_group_id, chunk_index, mz, ccs, z)", 5};
+    BulkRows pointRows_{"INSERT INTO ms_specdata(scan_id, mz, signal)", 3};
+    BulkRows saturatedRows_{"INSERT INTO ms_saturated_data(ms_specdata_id)", 1};
+    BulkRows uvPointRows_{"INSERT INTO uv_specdata(uv_scan_id, wavelength, signal)", 3};
+    BulkRows radioPointRows_{"INSERT INTO radio_chromatogram_data(radio_chromatogram_id, time, cpm)", 3};
+    BulkRows fluoPointRows_{"INSERT INTO fluo_chromatogram_data(fluo_chromatogram_id, time, signal)", 3};
+    BulkRows mrmRows_{"INSERT INTO mrm_transition(mz_precursor, mz_product,acquisition_id)", 3};
+    // Places, among the points not yet written, of the saturated ones.
+    std::vector<std::size_t> saturatedPending_;
 };
 
 }  // namespace orvo

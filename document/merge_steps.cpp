@@ -10,6 +10,16 @@ const char* const msmsScanDataInsertBefore09 =
 const char* const msmsScanDataColumnCheck =
     "SELECT count()  FROM pragma_table_info('msms_scandata') where name = 'precursor_width_max'";
 
+QStringList selectedColumns(const QString& select)
+{
+    const int start = QStringLiteral("SELECT ").size();
+    const int from = select.indexOf(QStringLiteral(" FROM "));
+    QStringList columns = select.mid(start, from - start).split(QLatin1Char(','));
+    for (QString& column : columns)
+        column = column.trimmed();
+    return columns;
+}
+
 const std::vector<MergeStep>& mergeSteps()
 {
     using S = MergeStep;

@@ -40,6 +40,9 @@ struct MergeStep {
     const char* failure = nullptr;
 };
 
+// The columns a step's "SELECT a, b, … FROM table" reads, in order.
+QStringList selectedColumns(const QString& select);
+
 // Every step, in the order they run.
 const std::vector<MergeStep>& mergeSteps();
 

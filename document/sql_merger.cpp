@@ -1,10 +1,12 @@
 // Design rules of the merge:
-//  1. The first input is copied file-wise; every further input is appended row by row, table by
-//     table, through prepared statements on the native SQLite connections.
+//  1. The first input is copied file-wise; every further input is attached to the output's connection
+//     and appended table by table, each with one INSERT … SELECT that shifts the ids in SQL: the rows
+//     never leave SQLite. Rows arrive in the input's id order, as a copy row by row would give them.
 //  2. Before an input is merged, the largest id of every table in the output is its offset: an
 //     input row's own id becomes id + offset of its table, and each id it refers to becomes that id
 //     + offset of the referenced table, so every reference resolves in the output. 0 as "no parent"
-//     stays 0. Ids are signed 32-bit; an id that would not fit stops the merge (no wrap-around).
+//     stays 0, NULL stays NULL. Ids are signed 32-bit; an id that would not fit makes the statement
+//     fail, and the merge stops naming the first such id (no wrap-around).
 //  3. The output is a new document: written aside (starting as an exact copy of the first input) and
 //     put in place only when every input was merged, so a failed or stopped merge leaves the output
 //     path as it was.
@@ -26,6 +28,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <limits>
 
 namespace orvo {
@@ -44,8 +47,8 @@ public:
     bool checkVersions(DocumentDatabase& in, DocumentDatabase& out, const QString& input, const QString& output);
     bool fillKeyOffsets(DocumentDatabase& out);
     bool runStep(const MergeStep& step, DocumentDatabase& in, DocumentDatabase& out);
-    bool copyRows(const MergeStep& step, const QString& select, const QString& insert, sqlite3* in,
-                  DocumentDatabase& out);
+    bool copyTable(const MergeStep& step, const QString& select, sqlite3* in, DocumentDatabase& out);
+    bool reportIdOverflow(const MergeStep& step, const QStringList& columns, sqlite3* db);
     DocumentVersion outVersion() const
     {
         return {static_cast<unsigned>(outMajor), static_cast<unsigned>(outMinor), static_cast<unsigned>(outPatch)};
@@ -53,6 +56,9 @@ public:
 };
 
 namespace {
+
+// The name under which the input being merged is attached to the output's connection.
+const QString kInputSchema = QStringLiteral("merged_input");
 
 void logError(const QString& message)
 {
@@ -154,13 +160,17 @@ bool SQLMergerPrivate::mergeInput(DocumentDatabase& out, const QString& input, c
         logError(QStringLiteral("Unable to fill primary keys"));
         return false;
     }
+    if (!out.attach(input, kInputSchema)) {
+        logError(QStringLiteral("Unable to open document '%1'").arg(input));
+        return false;
+    }
     for (const MergeStep& step : mergeSteps()) {
         if (!runStep(step, in, out)) {
             logError(QString::fromLatin1(step.failure));
             return false;
         }
     }
-    return true;
+    return out.detach(kInputSchema);
 }
 
 bool SQLMergerPrivate::checkVersions(DocumentDatabase& in, DocumentDatabase& out, const QString& input,
@@ -217,7 +227,6 @@ bool SQLMergerPrivate::fillKeyOffsets(DocumentDatabase& out)
 bool SQLMergerPrivate::runStep(const MergeStep& step, DocumentDatabase& in, DocumentDatabase& out)
 {
     QString select = QString::fromLatin1(step.select);
-    QString insert = QString::fromLatin1(step.insert);
     switch (step.kind) {
         case MergeStep::Plain:
             break;
@@ -236,100 +245,192 @@ bool SQLMergerPrivate::runStep(const MergeStep& step, DocumentDatabase& in, Docu
                 logError(QStringLiteral("Unable to get msms_scandata"));
                 return false;
             }
-            if (!outVersion().isAtLeast(0, 9)) {
+            if (!outVersion().isAtLeast(0, 9))
                 select = QString::fromLatin1(msmsScanDataSelectBefore09);
-                insert = QString::fromLatin1(msmsScanDataInsertBefore09);
-            }
             break;
         }
     }
-    return copyRows(step, select, insert, in.nativeConnection(), out);
+    return copyTable(step, select, in.nativeConnection(), out);
 }
 
 namespace {
 
-// Binds column `column` of the current input row, shifted by `offset`. False (logged) when the
-// shifted id does not fit a signed 32-bit integer.
-bool bindShifted(sqlite3_stmt* insert, sqlite3_stmt* select, const ShiftedColumn& shift, qint64 offset,
-                 const char* table)
+constexpr qint64 kSmallestId = std::numeric_limits<int32_t>::min();
+constexpr qint64 kLargestId = std::numeric_limits<int32_t>::max();
+
+bool fitsId(qint64 value)
 {
-    const int index = shift.column + 1;
-    if (sqlite3_column_type(select, shift.column) == SQLITE_NULL) {
-        sqlite3_bind_null(insert, index);
-        return true;
-    }
-    const sqlite3_int64 id = sqlite3_column_int64(select, shift.column);
-    if (shift.zeroMeansNone && id == 0) {
-        sqlite3_bind_int64(insert, index, 0);
-        return true;
-    }
-    // Both are range-checked before the addition, which could overflow for 64-bit row ids.
-    const bool idFits = id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max();
-    const bool offsetFits =
-        offset >= std::numeric_limits<int32_t>::min() && offset <= std::numeric_limits<int32_t>::max();
-    const sqlite3_int64 shifted = idFits && offsetFits ? id + offset : 0;
-    if (!idFits || !offsetFits || shifted < std::numeric_limits<int32_t>::min() ||
-        shifted > std::numeric_limits<int32_t>::max()) {
-        logError(QStringLiteral("Id overflow in table %1, column %2: %3 shifted by %4 does not fit a signed 32-bit id")
-                     .arg(QString::fromLatin1(table), QString::fromUtf8(sqlite3_column_name(select, shift.column)))
-                     .arg(id)
-                     .arg(offset));
+    return value >= kSmallestId && value <= kLargestId;
+}
+
+// SQL that holds when `column` of an input row, shifted by `offset`, is a signed 32-bit id and so is
+// the column itself. Values are read as integers, as a copy row by row reads them.
+QString shiftFits(const QString& column, qint64 offset)
+{
+    if (!fitsId(offset))
+        return QStringLiteral("0");
+    const QString id = QStringLiteral("CAST(%1 AS INTEGER)").arg(column);
+    return QStringLiteral("%1 BETWEEN %3 AND %4 AND %1 + %2 BETWEEN %3 AND %4")
+        .arg(id)
+        .arg(offset)
+        .arg(kSmallestId)
+        .arg(kLargestId);
+}
+
+// SQL that holds when the merge leaves `column` as it is: NULL, or 0 for "no row".
+QString keptAsIs(const QString& column, const ShiftedColumn& shift)
+{
+    QString kept = column + QStringLiteral(" IS NULL");
+    if (shift.zeroMeansNone)
+        kept += QStringLiteral(" OR CAST(%1 AS INTEGER) = 0").arg(column);
+    return kept;
+}
+
+// The value a shifted column gets in the output. An id that would not fit makes the statement fail:
+// abs() of the smallest 64-bit integer is an "integer overflow" error.
+QString shiftedValue(const QString& column, const ShiftedColumn& shift, qint64 offset)
+{
+    return QStringLiteral(
+               "CASE WHEN %1 THEN %2 WHEN %3 THEN CAST(%2 AS INTEGER) + %4 ELSE abs(-9223372036854775807 - 1) END")
+        .arg(keptAsIs(column, shift), column, shiftFits(column, offset))
+        .arg(offset);
+}
+
+// The same value, cheaper for the usual case of an integer whose shift fits: one comparison before
+// the full expression.
+QString shiftedReference(const QString& column, const ShiftedColumn& shift, qint64 offset)
+{
+    if (shift.zeroMeansNone || !fitsId(offset))
+        return shiftedValue(column, shift, offset);
+    return QStringLiteral("CASE WHEN %1 BETWEEN %2 AND %3 THEN CAST(%1 AS INTEGER) + %4 ELSE %5 END")
+        .arg(column)
+        .arg(std::max(kSmallestId, kSmallestId - offset))
+        .arg(std::min(kLargestId, kLargestId - offset))
+        .arg(offset)
+        .arg(shiftedValue(column, shift, offset));
+}
+
+// Whether `column` of the attached input's `table` is its row id, so always an integer.
+bool isRowId(sqlite3* db, const QString& table, const QString& column)
+{
+    NativeStatement query;
+    if (!query.prepare(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('%1', '%2') WHERE pk > 0 AND NOT "
+                                          "(name = '%3' AND pk = 1 AND upper(type) = 'INTEGER')")
+                               .arg(table, kInputSchema, column)) ||
+        sqlite3_step(query.get()) != SQLITE_ROW || sqlite3_column_int64(query.get(), 0) != 0)
         return false;
-    }
-    sqlite3_bind_int64(insert, index, shifted);
-    return true;
+    NativeStatement key;
+    return key.prepare(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('%1', '%2') WHERE pk = 1 AND name = "
+                                          "'%3'")
+                               .arg(table, kInputSchema, column)) &&
+           sqlite3_step(key.get()) == SQLITE_ROW && sqlite3_column_int64(key.get(), 0) == 1;
+}
+
+// Whether every row id of the input's `table` fits when shifted by `offset`: the smallest and the
+// largest are at the ends of the table's tree, so this reads no rows.
+bool rowIdsFit(sqlite3* db, const QString& table, const QString& column, qint64 offset)
+{
+    NativeStatement range;
+    if (!range.prepare(db, QStringLiteral("SELECT min(%1), max(%1) FROM %2.%3").arg(column, kInputSchema, table)) ||
+        sqlite3_step(range.get()) != SQLITE_ROW)
+        return false;
+    if (sqlite3_column_type(range.get(), 0) == SQLITE_NULL)
+        return true;  // no rows
+    const qint64 smallest = sqlite3_column_int64(range.get(), 0);
+    const qint64 largest = sqlite3_column_int64(range.get(), 1);
+    return fitsId(offset) && fitsId(smallest) && fitsId(largest) && fitsId(smallest + offset) &&
+           fitsId(largest + offset);
 }
 
 }  // namespace
 
-bool SQLMergerPrivate::copyRows(const MergeStep& step, const QString& select, const QString& insert, sqlite3* in,
-                                DocumentDatabase& out)
+bool SQLMergerPrivate::copyTable(const MergeStep& step, const QString& select, sqlite3* in, DocumentDatabase& out)
 {
+    // The input's side alone first: a table or column it lacks is reported as before, with its SELECT.
     NativeStatement reader;
     if (!reader.prepare(in, select)) {
         reportQueryError(reader.errorText(), select);
         logError(QStringLiteral("Unable to get ") + QString::fromLatin1(step.getName));
         return false;
     }
+    reader.finalize();
+
+    const QString table = QString::fromLatin1(step.table);
+    const QStringList columns = selectedColumns(select);
+    const qint64 keyOffset = keyOffsets.value(QString::fromLatin1(step.key.offsetTable));
+    const QString& key = columns[step.key.column];
+    // A row id is an integer: once its range is known to fit, it is shifted as it is.
+    const bool plainKey = isRowId(out.nativeConnection(), table, key);
+    if (plainKey && !rowIdsFit(out.nativeConnection(), table, key, keyOffset)) {
+        if (!reportIdOverflow(step, columns, out.nativeConnection()))
+            logError(QStringLiteral("Unable to insert ") + QString::fromLatin1(step.writeName));
+        return false;
+    }
+    QStringList values;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (c == step.key.column)
+            values << (plainKey ? QStringLiteral("%1 + %2").arg(key).arg(keyOffset)
+                                : shiftedValue(key, step.key, keyOffset));
+        else if (c == step.reference.column)
+            values << shiftedReference(columns[c], step.reference,
+                                       keyOffsets.value(QString::fromLatin1(step.reference.offsetTable)));
+        else
+            values << columns[c];
+    }
+    const QString copy =
+        QStringLiteral("INSERT INTO main.%1(%2) SELECT %3 FROM %4.%1 ORDER BY rowid")
+            .arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), kInputSchema);
     NativeStatement writer;
-    if (!writer.prepare(out.nativeConnection(), insert)) {
-        reportQueryError(writer.errorText(), insert);
+    if (!writer.prepare(out.nativeConnection(), copy)) {
+        reportQueryError(writer.errorText(), copy);
         logError(QStringLiteral("Unable to prepare ") + QString::fromLatin1(step.writeName));
         return false;
     }
-    const qint64 keyOffset = keyOffsets.value(QString::fromLatin1(step.key.offsetTable), 0);
-    const qint64 referenceOffset =
-        step.reference.column >= 0 ? keyOffsets.value(QString::fromLatin1(step.reference.offsetTable), 0) : 0;
-    sqlite3_stmt* source = reader.get();
-    sqlite3_stmt* target = writer.get();
-    const int columns = sqlite3_column_count(source);
-
-    int result;
-    int rowsSinceCacheCheck = 0;
-    while ((result = sqlite3_step(source)) == SQLITE_ROW) {
-        if (++rowsSinceCacheCheck == 16384) {
-            rowsSinceCacheCheck = 0;
-            out.boundPageCache();
-        }
-        for (int column = 0; column < columns; ++column) {
-            if (column != step.key.column && column != step.reference.column)
-                sqlite3_bind_value(target, column + 1, sqlite3_column_value(source, column));
-        }
-        if (!bindShifted(target, source, step.key, keyOffset, step.table) ||
-            (step.reference.column >= 0 && !bindShifted(target, source, step.reference, referenceOffset, step.table)))
-            return false;
-        if (sqlite3_step(target) != SQLITE_DONE) {
-            reportQueryError(writer.errorText(), insert);
+    if (sqlite3_step(writer.get()) != SQLITE_DONE) {
+        const QString error = writer.errorText();
+        writer.finalize();
+        if (!reportIdOverflow(step, columns, out.nativeConnection())) {
+            reportQueryError(error, copy);
             logError(QStringLiteral("Unable to insert ") + QString::fromLatin1(step.writeName));
-            return false;
         }
-        sqlite3_reset(target);
-    }
-    if (result != SQLITE_DONE) {
-        reportQueryError(reader.errorText(), select);
-        logError(QStringLiteral("Unable to get ") + QString::fromLatin1(step.getName));
         return false;
     }
+    return true;
+}
+
+// After a failed copy: names the first id (in the input's row order, the own id before the reference)
+// that did not fit. False when there is none, so the failure had another cause.
+bool SQLMergerPrivate::reportIdOverflow(const MergeStep& step, const QStringList& columns, sqlite3* db)
+{
+    qint64 firstRow = 0;
+    QString message;
+    for (const ShiftedColumn* shift : {&step.key, &step.reference}) {
+        if (shift->column < 0)
+            continue;
+        const QString& column = columns[shift->column];
+        const qint64 offset = keyOffsets.value(QString::fromLatin1(shift->offsetTable));
+        NativeStatement find;
+        const QString query =
+            QStringLiteral(
+                "SELECT rowid, CAST(%1 AS INTEGER) FROM %2.%3 WHERE NOT (%4) AND NOT (%5) ORDER BY rowid "
+                "LIMIT 1")
+                .arg(column, kInputSchema, QString::fromLatin1(step.table), keptAsIs(column, *shift),
+                     shiftFits(column, offset));
+        if (!find.prepare(db, query) || sqlite3_step(find.get()) != SQLITE_ROW)
+            continue;
+        const qint64 row = sqlite3_column_int64(find.get(), 0);
+        if (message.isEmpty() || row < firstRow) {
+            firstRow = row;
+            message =
+                QStringLiteral("Id overflow in table %1, column %2: %3 shifted by %4 does not fit a signed 32-bit id")
+                    .arg(QString::fromLatin1(step.table), column)
+                    .arg(sqlite3_column_int64(find.get(), 1))
+                    .arg(offset);
+        }
+    }
+    if (message.isEmpty())
+        return false;
+    logError(message);
     return true;
 }
 

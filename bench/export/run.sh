@@ -66,7 +66,7 @@ awk -v points="$points" -v runs="$runs" -v e="$best_exp" -v ec="$best_exp_cpu" -
          aj / a, (aj / ao - 1) * 100
   printf "export: measured exporter %.3f s (%.2f Mpoints/s), peak %.1f MiB above the model\n", e, points / e / 1e6, peak / mib
   printf "export: reference bare multi-row INSERT %.3f s (%.2f Mpoints/s)\n", b, points / b / 1e6
-  printf "export: condition peak memory above the model %.1f MiB within 64 MiB %s\n", peak / mib, peak <= 64 * mib ? "holds" : "does not hold"
-  printf "export: condition append at %.3f of the bare loop under the same journal %s\n", aj / a, aj / a >= 0.9 ? "holds" : "does not hold"
+  printf "export: condition peak memory above the model %.1f MiB within 64 MiB %s\n", peak / mib, (peak <= 64 * mib) ? "holds" : "does not hold"
+  printf "export: condition append at %.3f of the bare loop under the same journal %s\n", aj / a, (aj / a >= 0.9) ? "holds" : "does not hold"
   printf "export: ratio %.3f (target >= 0.9)\n", b / e
 }'

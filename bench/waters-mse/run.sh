@@ -41,5 +41,5 @@ report_conversion waters-mse "ventrel -m MSE -f AUTO on generated MSe acquisitio
 # row per execution, the reference this conversion was first measured against.
 one_row=$("$build/bench_tdf" bare "$work/full.db" "$work/one-row.db" --rows-per-statement=1)
 awk -v b="$(field seconds "$one_row")" -v c="${conv[full]}" 'BEGIN {
-  printf "waters-mse: condition against a bare loop of one row per execution: ratio %.3f (target >= 0.25) %s\n", b / c, b / c >= 0.25 ? "holds" : "does not hold"
+  printf "waters-mse: condition against a bare loop of one row per execution: ratio %.3f (target >= 0.25) %s\n", b / c, (b / c >= 0.25) ? "holds" : "does not hold"
 }'

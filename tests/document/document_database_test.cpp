@@ -520,33 +520,49 @@ TEST_F(DocumentDatabaseTest, BulkRowsKeepOrderValuesAndLinks)
     EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
 }
 
-TEST_F(DocumentDatabaseTest, AFailingBulkRowStopsTheOperationAndIsReported)
+// Points are written 64 to a statement: a failing one is reported by the operation during which its
+// statement runs, the insert that fills a statement or the close that writes the rest (the document is
+// then not kept).
+TEST_F(DocumentDatabaseTest, AFailingBulkRowIsReportedWhenItsStatementRunsAndTheDocumentIsNotKept)
 {
-    LogCapture log;
-    {
-        orvo::DocumentDatabase db(connection);
-        ASSERT_TRUE(db.open(path(), true));
-        // A trigger stands in for any failure of the connection in the middle of a spectrum.
-        QSqlQuery(db.connection())
-            .exec(
-                "CREATE TRIGGER refuse BEFORE INSERT ON ms_specdata WHEN NEW.mz > 1000 BEGIN SELECT "
-                "RAISE(ABORT, 'm/z out of range'); END");
-        nolda::Spectrum spectrum;
-        spectrum.append(100.0, 1.0f);
-        spectrum.append(2000.0, 1.0f);
-        spectrum.append(300.0, 1.0f);
-        EXPECT_FALSE(db.insertSpectrum(1, spectrum));
-        // The statement stays usable for the next spectrum.
-        nolda::Spectrum next;
-        next.append(400.0, 2.0f);
-        EXPECT_TRUE(db.insertSpectrum(2, next));
-        ASSERT_TRUE(db.close());
+    const struct {
+        const char* what;
+        int points;
+        bool insertFails;
+        const char* statement;
+    } cases[] = {
+        {"three points, written at close", 3, false,
+         "Query text: INSERT INTO ms_specdata(scan_id, mz, signal) VALUES (?, ?, ?), (?, ?, ?), (?, ?, ?)"},
+        {"seventy points, the first 64 written by the insert", 70, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        {
+            orvo::DocumentDatabase db(connection);
+            ASSERT_TRUE(db.open(path(), true));
+            // A trigger stands in for any failure of the connection in the middle of a spectrum.
+            QSqlQuery(db.connection())
+                .exec(
+                    "CREATE TRIGGER refuse BEFORE INSERT ON ms_specdata WHEN NEW.mz > 1000 BEGIN SELECT "
+                    "RAISE(ABORT, 'm/z out of range'); END");
+            nolda::Spectrum spectrum;
+            for (int i = 0; i < c.points; ++i)
+                spectrum.append(i == 1 ? 2000.0 : 100.0 + i, 1.0f);
+            EXPECT_EQ(db.insertSpectrum(1, spectrum), !c.insertFails);
+            if (!c.insertFails) {
+                EXPECT_FALSE(db.close());
+                EXPECT_FALSE(QFileInfo::exists(path()));
+            }
+        }
+        const QStringList reports = log.at(kelt::log::INFO);
+        ASSERT_EQ(reports.size(), 2);
+        EXPECT_EQ(reports[0], "Error executing query: m/z out of range");
+        if (c.statement != nullptr)
+            EXPECT_EQ(reports[1], c.statement);
+        else
+            EXPECT_EQ(reports[1].count("(?, ?, ?)"), 64);
     }
-    EXPECT_EQ(queryRows(path(), "SELECT scan_id, mz FROM ms_specdata ORDER BY id"),
-              QStringList({"1|100.0", "2|400.0"}));
-    EXPECT_EQ(log.at(kelt::log::INFO), QStringList({"Error executing query: m/z out of range",
-                                                    "Query text: INSERT INTO ms_specdata(scan_id, mz, signal) VALUES "
-                                                    "(?, ?, ?)"}));
 }
 
 // Pages flushed to the file in the middle of the transaction, to bound memory, lose nothing.

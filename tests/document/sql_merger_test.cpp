@@ -296,6 +296,23 @@ TEST_F(SQLMergerTest, AnInputIdBeyondThirtyTwoBitsStopsTheMerge)
                            "Unable to mergeUVSpecdata"}));
 }
 
+TEST_F(SQLMergerTest, AReferenceBeyondThirtyTwoBitsStopsTheMergeNamingTheFirstSuchRow)
+{
+    // Two points of B refer to scans no 32-bit id can reach; the earlier one (in id order) is named.
+    documenttest::executeSql(
+        b, {"INSERT INTO ms_specdata(id, scan_id, mz, signal) VALUES (100001, 5000000000, 1.0, 1.0)",
+            "INSERT INTO ms_specdata(id, scan_id, mz, signal) VALUES (100000, 6000000000, 1.0, 1.0)"});
+    LogCapture log;
+    EXPECT_FALSE(merger.mergeDocuments({a, b}, out));
+    EXPECT_EQ(
+        log.at(kelt::log::ERROR),
+        QStringList({QString("Id overflow in table ms_specdata, column scan_id: 6000000000 shifted by %1 does not "
+                             "fit a signed 32-bit id")
+                         .arg(largestId(a, "scans")),
+                     "Unable to mergeMSSpecdata"}));
+    EXPECT_EQ(files(), QStringList({"a.db", "b.db"}));
+}
+
 TEST_F(SQLMergerTest, AFailedFinalCommitIsAFailure)
 {
     // B brings enough points to grow the output past A's size, which the limit forbids; the copy of A
