@@ -3,6 +3,7 @@
 #include "document/output_target.h"
 #include "readers/text/bounding_box_loader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,16 @@ bool isAnalogChannelDigit(const QString& radioMeasurement)
 bool isWritable(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Both paths name one existing file. A hard link is a second name of the same file: comparing names
+// alone would let a write through one name destroy the input read through the other.
+bool isSameFile(const QString& first, const QString& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // `path` lies below the directory `directory` (both canonical).
@@ -49,7 +60,7 @@ void checkWriteSparesInputs(const QString& role, const QString& path, const QStr
         const QString canonicalInput = QFileInfo(input).canonicalFilePath();
         if (canonicalInput.isEmpty())
             continue;
-        if (target == canonicalInput)
+        if (target == canonicalInput || isSameFile(target, canonicalInput))
             throw QStringLiteral("The %1 '%2' is the input '%3' itself; choose another %1").arg(role, path, input);
         if (QFileInfo(canonicalInput).isDir() && liesInside(target, canonicalInput))
             throw QStringLiteral("The %1 '%2' lies inside the input directory '%3'; choose another %1")

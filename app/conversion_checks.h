@@ -12,8 +12,9 @@
 QStringList conversionInputs(const QString& inputPath, const RunSettings& settings);
 
 // Refuses a path the run writes (`role`: "output file", "log file") when it names one of `inputs` or
-// lies inside an input directory, compared by canonical path with symbolic links followed: writing it
-// would replace or change the user's input before it was read.
+// lies inside an input directory, compared by canonical path with symbolic links followed and, for an
+// existing file, by identity (a hard link is the input under another name): writing it would replace
+// or change the user's input before it was read.
 void checkWriteSparesInputs(const QString& role, const QString& path, const QStringList& inputs);
 
 // The output against the conversion's inputs (see above).

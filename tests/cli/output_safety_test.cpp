@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -285,8 +286,8 @@ TEST_F(OutputSafety, AnArgumentAfterTheOutputIsRefused)
     }
 }
 
-// Neither the output nor the log file may be an input or lie inside an input directory; the log file
-// may not be the output either. Nothing is read or written.
+// Neither the output nor the log file may be an input (under any name: a symbolic or a hard link) or
+// lie inside an input directory; the log file may not be the output either. Nothing is read or written.
 TEST_F(OutputSafety, OutputsOverOrInsideAnInputAreRefused)
 {
     const QString run = path("run.d");
@@ -295,6 +296,9 @@ TEST_F(OutputSafety, OutputsOverOrInsideAnInputAreRefused)
     testsupport::writeTextFile(path("trace.csv"), "1,10\n2,20\n");
     testsupport::writeTextFile(path("info.json"), R"({"keys_values": [{"key": "k", "values": ["v"]}]})");
     testsupport::writeTextFile(path("boxes.json"), R"({"PeaksBoundaries": []})");
+    // Second names of the input: writing through one would destroy it as surely as through its own.
+    ASSERT_EQ(::link(path("in.csv").toUtf8().constData(), path("in-linked.log").toUtf8().constData()), 0);
+    ASSERT_EQ(::link(path("in.csv").toUtf8().constData(), path("in-linked.txt").toUtf8().constData()), 0);
     const std::map<QString, QByteArray> before = snapshot(dir.path());
 
     struct Case {
@@ -332,6 +336,12 @@ TEST_F(OutputSafety, OutputsOverOrInsideAnInputAreRefused)
         {{"-m", "DDS", "-l", "out.db", "in.csv", "out.db"},
          "err",
          "The log file 'out.db' is the output file too; choose another log file"},
+        {{"-m", "DDS", "-l", "in-linked.log", "in.csv", "out.db"},
+         "err",
+         "The log file 'in-linked.log' is the input 'in.csv' itself; choose another log file"},
+        {{"-m", "DDS", "-o", "TXT", "in.csv", "in-linked.txt"},
+         "log",
+         "[ERROR] The output file 'in-linked.txt' is the input 'in.csv' itself; choose another output file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
