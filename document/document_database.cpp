@@ -282,8 +282,10 @@ bool DocumentDatabase::commit()
     if (!database_.commit()) {
         log(kelt::log::ERROR,
             QStringLiteral("Couldn't commit DB transaction. Error: %1").arg(database_.lastError().text()));
-        // A reader that keeps the document locked for longer than the busy timeout.
-        if (isBusy(database_.lastError()))
+        // A reader that keeps the document locked for longer than the busy timeout. Qt's commit error
+        // carries no SQLite code: the connection still holds the one of the refused COMMIT.
+        const int code = sqlite3_errcode(nativeConnection());
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
             log(kelt::log::ERROR, documentInUseText(fileName_));
         // A commit refused for a lock leaves the transaction open; it is rolled back by close().
         inTransaction_ = sqlite3_get_autocommit(nativeConnection()) == 0;

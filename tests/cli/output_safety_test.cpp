@@ -428,4 +428,26 @@ TEST_F(OutputSafety, ASecondWriterOfADocumentInUseIsTurnedAway)
     EXPECT_EQ(temporaryFiles(dir.path()), QStringList());
 }
 
+// A reader that keeps its read transaction open past the wait lets no append commit: the append
+// fails with the in-use message and the document stays as it was.
+TEST_F(OutputSafety, AnAppendThatCannotCommitForAReaderSaysTheDocumentIsInUse)
+{
+    copyThreeAcquisitionsTo("app.db");
+    const QByteArray before = testsupport::readFileBytes(path("app.db"));
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path("app.db").toUtf8().constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM scans", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto run = ventrel({"-a", "-m", "DDS", csvSample(), "app.db"}, dir.path());
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(run.status, 1) << describe(run);
+    EXPECT_TRUE(
+        run.logged("[ERROR] The document 'app.db' is in use by another process; try again when that "
+                   "process has finished"))
+        << describe(run);
+    EXPECT_EQ(testsupport::readFileBytes(path("app.db")), before);
+    EXPECT_FALSE(QFileInfo::exists(path("app.db-journal")));
+}
+
 }  // namespace
