@@ -43,15 +43,24 @@ private:
     sigset_t saved_;
 };
 
-// The permissions of the file being replaced, or those a new file would get under the umask.
-mode_t permissionsFor(const QByteArray& target)
+// Gives the new file at `fd` the owner, group and permissions of the file it replaces, so that the
+// people who could read the old document can read the new one (a document of another user replaced
+// by root would otherwise become root's, keeping a mode like 0640 that shuts its owner out). Owner and
+// group carry over where the system allows it (always for root, the group for a member of it);
+// otherwise the file stays the writer's own. A new file gets the permissions any new file would get
+// under the umask.
+bool takeOverOwnershipAndPermissions(int fd, const QByteArray& target)
 {
-    struct stat status {};
-    if (::stat(target.constData(), &status) == 0)
-        return status.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    struct stat replaced {};
+    if (::stat(target.constData(), &replaced) != 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0;
+    }
+    // Changing the owner clears set-id bits, so it comes before the permissions.
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+    return ::fchmod(fd, replaced.st_mode & 07777) == 0;
 }
 
 // Makes a rename in `directory` survive a power loss. Some file systems cannot sync a directory; the
@@ -108,7 +117,7 @@ bool StagedFile::publish()
     if (::fsync(descriptor_) != 0)
         return fail(QStringLiteral("Unable to write '%1' to disk: %2").arg(path_, systemError()));
     const QByteArray encodedTarget = QFile::encodeName(target_);
-    if (::fchmod(descriptor_, permissionsFor(encodedTarget)) != 0)
+    if (!takeOverOwnershipAndPermissions(descriptor_, encodedTarget))
         return fail(QStringLiteral("Unable to set the permissions of '%1': %2").arg(path_, systemError()));
     if (::rename(encodedPath_.constData(), encodedTarget.constData()) != 0)
         return fail(QStringLiteral("Unable to rename '%1' to '%2': %3").arg(path_, target_, systemError()));

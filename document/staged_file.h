@@ -5,7 +5,8 @@
 //  1. The temporary file is created exclusively (O_EXCL, mode 0600) beside the target, so it is on the
 //     same file system and nobody can have put a file or a link there first.
 //  2. publish() flushes the file to disk before the rename and the directory after it; the new file
-//     gets the permissions of the file it replaces (or those of any new file).
+//     gets the owner, group and permissions of the file it replaces where the system allows it (or
+//     the permissions of any new file).
 //  3. On every other way out the temporary file is removed: by discard(), by the destructor, and by
 //     the interrupt handler if the process is stopped by a signal meanwhile.
 #pragma once

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +165,34 @@ TEST_F(DocumentDatabaseTest, OpeningKeepsOrReplacesAnExistingDocument)
     }
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM acquisitions"), "0");
     EXPECT_EQ(queryValue(path(), "SELECT count(*) FROM info"), "3");
+}
+
+// A replaced document is a new file: it takes over the old one's permissions and, where the system
+// allows it (root), its owner and group, so that its owner can still read it.
+TEST_F(DocumentDatabaseTest, AReplacedDocumentKeepsItsOwnerGroupAndPermissions)
+{
+    {
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), true));
+        ASSERT_TRUE(db.close());
+    }
+    const QByteArray file = QFile::encodeName(path());
+    ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+    // Only root can give the file away; anyone else checks the permissions alone.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    ASSERT_EQ(::chown(file.constData(), owner, group), 0);
+    {
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), true));
+        ASSERT_TRUE(db.close());
+    }
+    struct stat replaced {};
+    ASSERT_EQ(::stat(file.constData(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, 0640u);
+    EXPECT_EQ(replaced.st_uid, owner);
+    EXPECT_EQ(replaced.st_gid, group);
 }
 
 TEST_F(DocumentDatabaseTest, OpeningFailuresAreLoggedAndLeaveTheFileAlone)
