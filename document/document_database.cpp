@@ -10,6 +10,8 @@
 #include "model/enumerations.h"
 
 #include <sqlite3.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -32,6 +34,15 @@ bool isBusy(const QSqlError& error)
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// Opening a document and reading from it rolls a hot journal beside it back.
+void playBackHotJournal(const QString& document)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(document).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 QString number(uint32_t value)
@@ -200,7 +211,7 @@ bool DocumentDatabase::close()
     kept = kept && (!inTransaction_ || commit());
     if (inTransaction_)
         rollback();
-    database_.close();
+    closeConnection();
     if (access_ == Access::NewDocument)
         kept = kept && publish();
     staged_.discard();
@@ -229,11 +240,23 @@ void DocumentDatabase::discard()
     finalizeStatements();
     if (inTransaction_)
         rollback();
-    if (database_.isOpen())
-        database_.close();
+    closeConnection();
     staged_.discard();
     access_ = Access::Closed;
     attached_.clear();
+}
+
+void DocumentDatabase::closeConnection()
+{
+    if (!database_.isOpen())
+        return;
+    database_.close();
+    // After a write error (a full disk) SQLite cannot roll an append back on the connection that made
+    // it: the journal stays beside the document, and the file holds part of the append until the next
+    // program opens it. Opening it once more plays the journal back now, so that the run ends with the
+    // document as it was and no journal is left that a user could delete (damaging the document).
+    if (access_ == Access::Append && QFileInfo::exists(database_.databaseName() + QStringLiteral("-journal")))
+        playBackHotJournal(database_.databaseName());
 }
 
 void DocumentDatabase::finalizeStatements()

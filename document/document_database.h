@@ -163,6 +163,8 @@ private:
     void finalizeStatements();
     // Rule 1: nothing of an unclosed document reaches the path.
     void discard();
+    // Closes the SQLite connection; an append that could not be rolled back on it is rolled back now.
+    void closeConnection();
     // Runs a one-off statement; on success `rowId` (when given) receives the new row id.
     bool execute(const QString& statement, uint32_t* rowId = nullptr);
     // `statement`, prepared from `text` on first use; null (reported) when it cannot be.

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <limits>
 
 using testsupport::LogCapture;
@@ -297,6 +299,63 @@ TEST_F(DocumentDatabaseTest, AHandleDroppedWithoutClosingLeavesThePathAsItWas)
     EXPECT_EQ(testsupport::readFileBytes(path()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"doc.db"}));
     EXPECT_EQ(queryValue(path(), "PRAGMA integrity_check"), "ok");
+}
+
+// A file size limit stands in for a full disk: while it lives, writing past `bytes` fails (EFBIG)
+// instead of ending the process with SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {
+            bytes, saved_.rlim_max
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+    void (*savedHandler_)(int) = SIG_DFL;
+};
+
+// A write error in the middle of an append (the disk is full) leaves SQLite's connection unable to
+// roll back; the document is nevertheless as it was when the handle is gone, with no journal beside it.
+TEST_F(DocumentDatabaseTest, AnAppendStoppedByAWriteErrorLeavesTheDocumentAsItWas)
+{
+    {
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), true));
+        uint32_t id = 0;
+        ASSERT_TRUE(db.insertAcquisition(namedAcquisition("kept"), {}, id));
+        ASSERT_TRUE(db.close());
+    }
+    const QByteArray before = testsupport::readFileBytes(path());
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 256 * 1024);
+        orvo::DocumentDatabase db(connection);
+        ASSERT_TRUE(db.open(path(), false));
+        db.setPageCacheBudget(0);
+        nolda::Spectrum spectrum;
+        for (int i = 0; i < 20000; ++i)
+            spectrum.append(100.0 + i, 1.0f);
+        bool failed = false;
+        for (int scan = 0; scan < 100 && !failed; ++scan) {
+            failed = !db.insertSpectrum(1, spectrum);
+            db.boundPageCache();  // the pages go to the file, past the limit
+        }
+        ASSERT_TRUE(failed) << "the append never met the file size limit";
+    }
+    EXPECT_EQ(testsupport::readFileBytes(path()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"doc.db"}));
 }
 
 TEST_F(DocumentDatabaseTest, AcquisitionRowCompoundNamesAndMetadata)
