@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kSlots = 4;
 constexpr std::size_t kPathBytes = 4096;
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGXFSZ: a write past the file size limit (ulimit -f) ends the process like an interrupt.
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 constexpr int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
 
 // Read by the signal handler, so plain fixed storage: the handler may only call async-signal-safe

@@ -1,7 +1,7 @@
-// Removal of files when the process is interrupted. Ctrl-C, SIGTERM and SIGHUP normally end the process
-// at once, which would leave temporary files behind; while any file is registered here, those signals
-// first remove the registered files and then take their earlier course (the earlier handler, or the
-// default end of the process).
+// Removal of files when the process is interrupted. Ctrl-C, SIGTERM, SIGHUP and SIGXFSZ (a file grown
+// past the size limit) normally end the process at once, which would leave temporary files behind;
+// while any file is registered here, those signals first remove the registered files and then take
+// their earlier course (the earlier handler, or the default end of the process).
 #pragma once
 
 #include <QString>

@@ -226,6 +226,21 @@ TEST_F(OutputSafety, AReplacementStoppedHalfWayLeavesTheOldDocument)
     }
 }
 
+// A run whose new document grows past the file size limit (ulimit -f) is ended by SIGXFSZ like an
+// interrupt: the unfinished file is removed and the old document stays.
+TEST_F(OutputSafety, ARunEndedByTheFileSizeLimitLeavesNoTemporaryFile)
+{
+    copyThreeAcquisitionsTo("out.db");
+    const QByteArray before = testsupport::readFileBytes(path("out.db"));
+    const auto run = testsupport::runProgram("sh",
+                                             {"-c", "ulimit -f 4096 && exec \"$0\" \"$@\"",
+                                              testsupport::ventrelBinary(), "-q", "-m", "DDS", largeInput(), "out.db"},
+                                             dir.path(), conversion::environment());
+    EXPECT_EQ(run.status, -1) << run.err.toStdString();
+    EXPECT_EQ(testsupport::readFileBytes(path("out.db")), before);
+    EXPECT_EQ(temporaryFiles(dir.path()), QStringList());
+}
+
 // A killed append leaves a hot journal beside the document. A new document written over it must not
 // inherit that journal: SQLite would play it back into the new document at its next open.
 TEST_F(OutputSafety, AJournalLeftByAKilledAppendIsNotPlayedIntoANewDocument)
