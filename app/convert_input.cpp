@@ -10,6 +10,7 @@
 #include "app/input_dispatch.h"
 #include "app/working_settings.h"
 #include "diag/log.h"
+#include "document/deferred_document.h"
 #include "document/sql_merger.h"
 
 #include <QFileInfo>
@@ -35,6 +36,25 @@ void mergeDocuments(const QStringList& mergeList, const QString& outputPath)
         throw QStringLiteral("Unable to merge SQLite files");
 }
 
+// Both acquisitions of a ".d" directory into a new document, which replaces the file at the output path
+// only once both are written: a failed or interrupted TDF half must not leave a document of the BAF
+// half alone in place of what the user had there.
+void convertBrukerPairIntoNewDocument(Application* application, const QString& inputPath, const QString& outputPath,
+                                      const RunSettings& settings)
+{
+    orvo::DeferredDocument document;
+    if (!document.begin(outputPath))
+        throw QStringLiteral("Error during output file exporting");
+    runOrFail(runBrukerBafDriver, application, inputPath, document.workingPath(), settings,
+              QStringLiteral("Error during Bruker baf file conversion"));
+    RunSettings tdfSettings = settings;
+    tdfSettings.appendOutput = true;
+    runOrFail(runBrukerTdfDriver, application, inputPath, document.workingPath(), tdfSettings,
+              QStringLiteral("Error during Bruker tdf file conversion"));
+    if (!document.publish())
+        throw QStringLiteral("Error during output file exporting");
+}
+
 // A ".d" directory: its BAF acquisition, then, independently, its TDF acquisition.
 void convertBrukerDirectory(Application* application, const QString& inputPath, const QString& outputPath,
                             const RunSettings& settings)
@@ -44,14 +64,15 @@ void convertBrukerDirectory(Application* application, const QString& inputPath, 
     // Nothing to read is a failure, not a success without output.
     if (!hasBaf && !hasTdf)
         throw QStringLiteral("No Bruker acquisition (analysis.baf or analysis.tdf) in: ") + inputPath;
+    if (hasBaf && hasTdf && settings.outputFormat == RunSettings::SQLiteOutput && !settings.appendOutput)
+        return convertBrukerPairIntoNewDocument(application, inputPath, outputPath, settings);
     if (hasBaf)
         runOrFail(runBrukerBafDriver, application, inputPath, outputPath, settings,
                   QStringLiteral("Error during Bruker baf file conversion"));
     if (hasTdf) {
-        // The BAF acquisition has just been written to the output: the TDF acquisition joins it there
-        // instead of replacing it, whatever -a said.
+        // A BAF acquisition has just been written to the output (appended to a document, or dumped as
+        // text): the TDF acquisition joins it there instead of replacing it.
         RunSettings tdfSettings = settings;
-        tdfSettings.appendOutput = tdfSettings.appendOutput || hasBaf;
         tdfSettings.appendTextDump = hasBaf;
         runOrFail(runBrukerTdfDriver, application, inputPath, outputPath, tdfSettings,
                   QStringLiteral("Error during Bruker tdf file conversion"));

@@ -222,17 +222,7 @@ bool DocumentDatabase::close()
 
 bool DocumentDatabase::publish()
 {
-    ReplacementGuard guard;
-    if (!guard.acquire(staged_.target(), busyTimeoutMs)) {
-        log(kelt::log::ERROR, documentInUseText(fileName_));
-        return false;
-    }
-    if (!staged_.publish()) {
-        log(kelt::log::ERROR, QStringLiteral("Couldn't put the new document in place of %1. Error: %2")
-                                  .arg(fileName_, staged_.errorText()));
-        return false;
-    }
-    return true;
+    return publishDocument(staged_, fileName_, busyTimeoutMs);
 }
 
 void DocumentDatabase::discard()

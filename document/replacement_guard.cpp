@@ -1,6 +1,8 @@
 #include "document/replacement_guard.h"
 
+#include "diag/log.h"
 #include "document/output_target.h"
+#include "document/staged_file.h"
 
 #include <sqlite3.h>
 #include <QFile>
@@ -19,6 +21,21 @@ QString documentInUseText(const QString& path)
 {
     return QStringLiteral("The document '%1' is in use by another process; try again when that process has finished")
         .arg(path);
+}
+
+bool publishDocument(StagedFile& staged, const QString& shownName, int busyTimeoutMs)
+{
+    ReplacementGuard guard;
+    if (!guard.acquire(staged.target(), busyTimeoutMs)) {
+        log(kelt::log::ERROR, documentInUseText(shownName));
+        return false;
+    }
+    if (!staged.publish()) {
+        log(kelt::log::ERROR, QStringLiteral("Couldn't put the new document in place of %1. Error: %2")
+                                  .arg(shownName, staged.errorText()));
+        return false;
+    }
+    return true;
 }
 
 ReplacementGuard::~ReplacementGuard()

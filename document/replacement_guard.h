@@ -15,8 +15,15 @@ struct sqlite3;
 
 namespace orvo {
 
+class StagedFile;
+
 // The message of a document that another process holds locked.
 QString documentInUseText(const QString& path);
+
+// Puts the finished document `staged` in place of its target under a ReplacementGuard. False, logged
+// with `shownName` (the output as the user named it), when another process holds the old document or
+// the replacement failed; the target is then as it was.
+bool publishDocument(StagedFile& staged, const QString& shownName, int busyTimeoutMs);
 
 class ReplacementGuard {
 public:

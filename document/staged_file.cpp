@@ -110,6 +110,22 @@ bool StagedFile::isUntouched() const
            created.st_dev == named.st_dev && created.st_ino == named.st_ino;
 }
 
+bool StagedFile::adoptFileAtPath()
+{
+    if (descriptor_ < 0)
+        return false;
+    const int fd = ::open(encodedPath_.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(descriptor_);
+    descriptor_ = fd;
+    return true;
+}
+
 bool StagedFile::publish()
 {
     if (!isUntouched())

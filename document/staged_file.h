@@ -35,6 +35,9 @@ public:
 
     // True while path() still names the file this object created.
     bool isUntouched() const;
+    // Takes the regular file now at path() as the one to publish or discard, for an owner that put a
+    // file there on purpose (a document written aside and renamed over it). False when there is none.
+    bool adoptFileAtPath();
     // Puts the file in place of the target (rules above). On failure the temporary file is removed,
     // the target is left as it was and errorText() tells why.
     bool publish();

@@ -328,17 +328,27 @@ TEST_F(BafConversion, ADirectoryWithATimsTofAcquisitionAsWellGivesOneDocumentWit
               (QStringList{"1|" + tdfScans, "2|6", "3|" + tdfScans}));
 }
 
-TEST_F(BafConversion, AFailedTimsTofHalfKeepsTheBafAcquisitionWritten)
+// The two acquisitions of a directory make one new document, which appears only when both were written:
+// a failed TDF half leaves the output path as it was, without a document or with the earlier one.
+TEST_F(BafConversion, AFailedTimsTofHalfLeavesTheOutputAsItWas)
 {
     writeAcquisition("run.d", kDdsRun);
+    writeAcquisition("earlier.d", kDdsRun);
+    ASSERT_EQ(convert({"-m", "DDS", "earlier.d", "earlier.db"}).status, 0);
+    const QByteArray earlier = testsupport::readFileBytes(path("earlier.db"));
     testsupport::writeTextFile(path("run.d/analysis.tdf"), "not a database");
-    const auto run = convert({"-m", "DDS", "run.d", "out.db"});
-    EXPECT_EQ(run.status, 1) << describe(run);
-    EXPECT_EQ(
-        run.problems().mid(run.problems().size() - 2),
-        (QStringList{"[ERROR] Error during input file conversion", "[ERROR] Error during Bruker tdf file conversion"}))
-        << describe(run);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM scans"), QStringList{"6"});
+    for (const char* output : {"out.db", "earlier.db"}) {
+        SCOPED_TRACE(output);
+        const auto run = convert({"-m", "DDS", "run.d", output});
+        EXPECT_EQ(run.status, 1) << describe(run);
+        EXPECT_EQ(run.problems().mid(run.problems().size() - 2),
+                  (QStringList{"[ERROR] Error during input file conversion",
+                               "[ERROR] Error during Bruker tdf file conversion"}))
+            << describe(run);
+    }
+    EXPECT_FALSE(QFile::exists(path("out.db")));
+    EXPECT_EQ(testsupport::readFileBytes(path("earlier.db")), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.partial*"}, QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -241,6 +241,37 @@ TEST_F(OutputSafety, ARunEndedByTheFileSizeLimitLeavesNoTemporaryFile)
     EXPECT_EQ(temporaryFiles(dir.path()), QStringList());
 }
 
+// A directory with a BAF and a timsTOF acquisition gives one new document, written in two steps: stopped
+// in the second, the old document stays and Ctrl-C leaves nothing of the unfinished one.
+TEST_F(OutputSafety, ABafAndTimsTofPairStoppedInItsSecondHalfLeavesTheOldDocument)
+{
+    const QString run = path("pair.d");
+    ASSERT_EQ(testsupport::runProgram("cp", {"-r", largeInput(), run}).status, 0);
+    testsupport::writeTextFile(
+        path("baf.json"), R"({"spectra": [{"id": 1, "rt": 60, "line": {"mz": [100, 200], "intensity": [10, 20]}}]})");
+    ASSERT_EQ(testsupport::runProgram(testsupport::toolPath("ventrel-fixture"), {"baf", path("baf.json"), run}).status,
+              0);
+    for (int signalNumber : {SIGKILL, SIGINT}) {
+        SCOPED_TRACE(signalName(signalNumber));
+        copyThreeAcquisitionsTo("out.db");
+        for (const QString& leftover : QDir(dir.path()).entryList({"out.db.*"}, QDir::Files))
+            QFile::remove(path(leftover));
+        const QByteArray before = testsupport::readFileBytes(path("out.db"));
+        {
+            BackgroundRun background({"-q", "-m", "DDS", "pair.d", "out.db"}, dir.path());
+            // The timsTOF half appends to the unfinished document under its own journal.
+            ASSERT_TRUE(background.waitUntil([&] {
+                return !QDir(dir.path()).entryList({"out.db.*.partial-journal"}, QDir::Files).isEmpty();
+            })) << "the conversion ended before it could be stopped";
+            background.signal(signalNumber);
+            EXPECT_EQ(background.finish(), -1);
+        }
+        EXPECT_EQ(testsupport::readFileBytes(path("out.db")), before);
+        if (signalNumber == SIGINT)
+            EXPECT_EQ(QDir(dir.path()).entryList({"out.db.*"}, QDir::Files), QStringList());
+    }
+}
+
 // A killed append leaves a hot journal beside the document. A new document written over it must not
 // inherit that journal: SQLite would play it back into the new document at its next open.
 TEST_F(OutputSafety, AJournalLeftByAKilledAppendIsNotPlayedIntoANewDocument)
