@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${VENTREL_BUILD_DIR:-$root/build}
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config locales
   qtbase5-dev libqt5sql5-sqlite
   libsqlite3-dev sqlite3
   libprotobuf-dev protobuf-compiler

@@ -1,11 +1,10 @@
 // Path normalisation per platform separator, and numbers read like the C library whatever the locale.
 #include "app/c_numbers.h"
 #include "app/path_normalisation.h"
+#include "support/comma_locale.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -58,39 +57,15 @@ TEST(CNumbers, LeadingNumberOrZero)
     EXPECT_LT(leadingDouble("-1e400"), 0.0);
 }
 
-// Switches LC_NUMERIC to a locale with a decimal comma: an installed one, or one compiled into a
-// temporary folder when the system has the locale sources. False when neither is possible.
-bool useDecimalCommaLocale(const QTemporaryDir& dir)
-{
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name))
-            return true;
-    if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")}) < 0)
-        return false;
-    qputenv("LOCPATH", dir.path().toLocal8Bit());
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
 TEST(CNumbers, DecimalPointDoesNotDependOnTheLocale)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    const QByteArray savedLocPath = qgetenv("LOCPATH");
-    QTemporaryDir dir;
-    const bool switched = useDecimalCommaLocale(dir);
-    const bool decimalComma = switched && *std::localeconv()->decimal_point == ',';
-    if (decimalComma) {
-        // The C library itself now stops at the '.', which is what the program must not do.
-        EXPECT_EQ(std::strtod("556.2771", nullptr), 556.0);
-        EXPECT_EQ(leadingDouble("556.2771"), 556.2771);
-        EXPECT_EQ(leadingDouble("556,2771"), 556.0);
-    }
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (savedLocPath.isNull())
-        qunsetenv("LOCPATH");
-    else
-        qputenv("LOCPATH", savedLocPath);
-    if (!decimalComma)
+    CommaLocale locale;
+    if (!locale.active)
         GTEST_SKIP() << "no locale with a decimal comma available";
+    // The C library itself now stops at the '.', which is what the program must not do.
+    EXPECT_EQ(std::strtod("556.2771", nullptr), 556.0);
+    EXPECT_EQ(leadingDouble("556.2771"), 556.2771);
+    EXPECT_EQ(leadingDouble("556,2771"), 556.0);
 }
 
 TEST(CNumbers, LeadingIntegerOrZeroClampedToThirtyTwoBits)

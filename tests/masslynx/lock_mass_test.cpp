@@ -1,7 +1,7 @@
 // Lock-mass correction belongs to the acquisition: once corrected, every m/z read from it in this
 // process is rescaled by lock mass / reference, through any reader, until the correction is removed.
 #include "c_api.h"
-#include "comma_locale.h"
+#include "support/comma_locale.h"
 #include "raw_fixture.h"
 
 #include <gtest/gtest.h>

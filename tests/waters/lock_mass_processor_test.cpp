@@ -1,5 +1,5 @@
 // The lock-mass processor through the access layer, in the orders the Waters readers call it.
-#include "masslynx/comma_locale.h"
+#include "support/comma_locale.h"
 #include "masslynx/raw_fixture.h"
 #include "readers/waters/extended_masslynx_raw_scan_reader.h"
 #include "readers/waters/masslynx_lock_mass_processor.h"
