@@ -49,7 +49,8 @@ PacketHeader readHeader(FinniganBytes& bytes)
 
 }  // namespace
 
-void FinniganPacketDecoder::decode(FinniganBytes& bytes, const FinniganScanEvent& event, FinniganScanPoints& points)
+void FinniganPacketDecoder::decode(FinniganBytes& bytes, const FinniganScanEvent& event, FinniganScanPoints& points,
+                                   FinniganProfileUse profileUse)
 {
     const PacketHeader header = readHeader(bytes);
     FinniganBytes profile = bytes.section(header.profileBytes);
@@ -66,7 +67,10 @@ void FinniganPacketDecoder::decode(FinniganBytes& bytes, const FinniganScanEvent
     points.profile.clear();
     if (points.hasProfile) {
         const FinniganProfileInput input{(header.layout & chunkCorrectionsBit) != 0, &event.conversion, &leftOutMz_};
-        decodeProfile(profile, input, points.profile);
+        if (profileUse == FinniganProfileUse::WithoutPeaks && points.peaks.size() > 0)
+            checkProfile(profile, input);
+        else
+            decodeProfile(profile, input, points.profile);
     }
 }
 

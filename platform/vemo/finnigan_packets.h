@@ -19,10 +19,15 @@ struct FinniganScanPoints {
     FinniganPoints peaks;    // without the peaks the instrument marked as left out
 };
 
+// Which points a reader takes from a scan: a reader that centroids takes the label peaks when there are
+// any, and the profile's points are then not made (the profile is still checked all the same).
+enum class FinniganProfileUse { Always, WithoutPeaks };
+
 class FinniganPacketDecoder {
 public:
     // Decodes `bytes` (exactly the scan's packet) into `points`, reusing their buffers.
-    void decode(FinniganBytes& bytes, const FinniganScanEvent& event, FinniganScanPoints& points);
+    void decode(FinniganBytes& bytes, const FinniganScanEvent& event, FinniganScanPoints& points,
+                FinniganProfileUse profileUse = FinniganProfileUse::Always);
 
 private:
     void decodePeaks(FinniganBytes& peakList, FinniganBytes& descriptors, bool wideMz, FinniganPoints& peaks);

@@ -50,9 +50,8 @@ private:
     size_t next_ = 0;
 };
 
-}  // namespace
-
-void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, FinniganPoints& points)
+// Walks the profile, checking its structure; with `points` it also makes the points.
+void walkProfile(FinniganBytes& bytes, const FinniganProfileInput& input, FinniganPoints* points)
 {
     const double first = bytes.f64();
     const double step = bytes.f64();
@@ -65,9 +64,12 @@ void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, Finn
     if (chunkCount > bytes.remaining() / chunkHeaderBytes)
         bytes.fail("its profile claims " + std::to_string(chunkCount) + " chunks");
 
-    points.clear();
-    points.reserve(bytes.remaining() / 4 + 2 * padBins * (uint64_t(chunkCount) + 1));
-    ProfileEmitter emitter(scale, points);
+    FinniganPoints unused;
+    FinniganPoints& out = points != nullptr ? *points : unused;
+    out.clear();
+    if (points != nullptr)
+        out.reserve(bytes.remaining() / 4 + 2 * padBins * (uint64_t(chunkCount) + 1));
+    ProfileEmitter emitter(scale, out);
     LeftOutPeaks leftOut(*input.leftOutMz);
     int64_t previousEnd = 0;
     double correction = 0.0;
@@ -80,6 +82,11 @@ void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, Finn
             bytes.fail("profile chunk " + std::to_string(chunk) + " (" + std::to_string(count) + " bins from bin " +
                        std::to_string(firstBin) + ") does not fit the profile's " + std::to_string(binCount) +
                        " bins after the chunk before it");
+        if (points == nullptr) {
+            bytes.skip(uint64_t(count) * 4);
+            previousEnd = firstBin + count;
+            continue;
+        }
         if (chunk == 0)
             emitter.zeros(1, std::min(1 + padBins, firstBin), correction);
         else
@@ -93,7 +100,7 @@ void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, Finn
         }
         previousEnd = firstBin + count;
     }
-    if (chunkCount > 0) {
+    if (points != nullptr && chunkCount > 0) {
         // Close to the end, the gap up to the last bin is filled; otherwise the end gets its own four
         // zeros, the last of them one bin past the stored bins.
         if (binCount - previousEnd < 2 * padBins) {
@@ -105,6 +112,18 @@ void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, Finn
     }
     if (bytes.remaining() != 0)
         bytes.fail("its profile ends " + std::to_string(bytes.remaining()) + " bytes before its section does");
+}
+
+}  // namespace
+
+void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, FinniganPoints& points)
+{
+    walkProfile(bytes, input, &points);
+}
+
+void checkProfile(FinniganBytes& bytes, const FinniganProfileInput& input)
+{
+    walkProfile(bytes, input, nullptr);
 }
 
 }  // namespace vemo

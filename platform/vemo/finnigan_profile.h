@@ -21,5 +21,8 @@ struct FinniganProfileInput {
 
 // Reads the profile at the cursor (which must hold exactly the profile) into `points`, in rising m/z.
 void decodeProfile(FinniganBytes& bytes, const FinniganProfileInput& input, FinniganPoints& points);
+// Checks the profile at the cursor as decodeProfile does, failing the same way, without making its
+// points (for scans whose label peaks are taken instead).
+void checkProfile(FinniganBytes& bytes, const FinniganProfileInput& input);
 
 }  // namespace vemo

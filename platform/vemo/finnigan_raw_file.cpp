@@ -31,13 +31,13 @@ FinniganRawFile::FinniganRawFile(const std::string& path) : file_(path), layout_
     events_ = readScanEvents(file_, layout_, runHeader_);
 }
 
-void FinniganRawFile::readPoints(uint32_t scan, FinniganScanPoints& points)
+void FinniganRawFile::readPoints(uint32_t scan, FinniganScanPoints& points, FinniganProfileUse profileUse)
 {
     const FinniganScanIndexEntry& entry = indexEntry(scan);
     const std::string what = "the data packet of scan " + std::to_string(runHeader_.firstScan + scan - 1);
     file_.read(entry.dataOffset, entry.dataSize, packet_, what);
     FinniganBytes bytes(file_, what, entry.dataOffset, packet_.data(), packet_.size());
-    decoder_.decode(bytes, event(scan), points);
+    decoder_.decode(bytes, event(scan), points, profileUse);
 }
 
 }  // namespace vemo

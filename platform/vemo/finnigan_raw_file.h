@@ -36,7 +36,8 @@ public:
     const FinniganScanEvent& event(uint32_t scan) const { return events_.at(scan - 1); }
 
     // Reads and decodes the data packet of `scan` (1 .. scanCount()).
-    void readPoints(uint32_t scan, FinniganScanPoints& points);
+    void readPoints(uint32_t scan, FinniganScanPoints& points,
+                    FinniganProfileUse profileUse = FinniganProfileUse::Always);
 
 private:
     FinniganFile file_;

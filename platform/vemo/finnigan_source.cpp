@@ -103,7 +103,8 @@ bool FinniganSource::readMSScan(int number, bool centroiding, MSScanRecord& scan
 {
     if (number < 1 || number > msScanCount())
         return false;
-    file_.readPoints(uint32_t(number), points_);
+    file_.readPoints(uint32_t(number), points_,
+                     centroiding ? FinniganProfileUse::WithoutPeaks : FinniganProfileUse::Always);
     describe(file_.indexEntry(uint32_t(number)), file_.event(uint32_t(number)), scan);
     if (points_.hasProfile && !(centroiding && points_.peaks.size() > 0))
         handOut(points_.profile, DataKind::Profile, scan);

@@ -39,14 +39,15 @@ void put(QByteArray& bytes, uint64_t offset, T value)
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
-// Opens the file and decodes every scan; gives the error text, or "" when all went well.
-std::string decodeEverything(const QString& path)
+// Opens the file and decodes every scan; gives the error text, or "" when all went well. With
+// WithoutPeaks the profile of a scan with label peaks is only checked, as for a conversion that centroids.
+std::string decodeEverything(const QString& path, FinniganProfileUse profileUse = FinniganProfileUse::Always)
 {
     try {
         FinniganRawFile raw(path.toStdString());
         FinniganScanPoints points;
         for (uint32_t scan = 1; scan <= raw.scanCount(); ++scan)
-            raw.readPoints(scan, points);
+            raw.readPoints(scan, points, profileUse);
     } catch (const FinniganError& error) {
         return error.what();
     }
@@ -178,11 +179,14 @@ TEST_P(FinniganDamagedFile, EndsWithAnErrorNamingFileVersionAndStructure)
     const QString path = dir.filePath("damaged.RAW");
     writeAll(path, bytes);
 
-    const std::string error = decodeEverything(path);
-    ASSERT_FALSE(error.empty()) << "no error for " << damage.name;
-    EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
-    for (const std::string& part : damage.expected)
-        EXPECT_NE(error.find(part), std::string::npos) << "'" << part << "' is missing from: " << error;
+    // A profile whose points are not made is checked all the same.
+    for (const FinniganProfileUse use : {FinniganProfileUse::Always, FinniganProfileUse::WithoutPeaks}) {
+        const std::string error = decodeEverything(path, use);
+        ASSERT_FALSE(error.empty()) << "no error for " << damage.name;
+        EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
+        for (const std::string& part : damage.expected)
+            EXPECT_NE(error.find(part), std::string::npos) << "'" << part << "' is missing from: " << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThermoFiles, FinniganDamagedFile, testing::ValuesIn(damageCases),
