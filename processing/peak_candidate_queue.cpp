@@ -67,9 +67,12 @@ void PeakCandidateQueue::reset(const std::vector<nolda::SpectrumPoint>& points)
     if (maxima_.size() < n)
         maxima_.resize(n);
     std::size_t count = 0;
+    // Point i's level is levels_[i + 1], between its neighbours' (zero levels at either end); indexing
+    // levels_ itself keeps the index of the point before the first from wrapping around.
     for (std::size_t i = 0; i < n; ++i) {
+        const uint32_t level = levels_[i + 1];
         maxima_[count] = key(i);
-        count += (levels[i] >= levels[i - 1]) & (levels[i] > levels[i + 1]);
+        count += (level >= levels_[i]) & (level > levels_[i + 2]);
     }
     maximaLeft_ = count;
     sortByUpperHalf(maxima_.data(), maximaLeft_, scratch_);
