@@ -19,15 +19,22 @@ const char* const kMergeKeyword = "SQLITE_MERGE";
 
 namespace {
 
-// An infinite or NaN time cannot be stored as a time (SQL knows neither), so it becomes 0 with a warning.
-double finiteAcquisitionTime(const QString& argument)
+enum class Sign { Any, NotNegative };
+
+// The value of a number option, or its default with a warning when the value cannot be meant: NaN and
+// infinity cannot be stored (SQL knows neither), and a negative lock mass, tolerance, saturation
+// threshold or scan rate would quietly turn the step it controls into nonsense or off.
+double checkedNumber(const QString& argument, char option, double fallback, Sign sign)
 {
-    const double time = leadingDouble(argument);
-    if (std::isfinite(time))
-        return time;
-    orvo::log(kelt::log::WARNING,
-              QStringLiteral("The acquisition time '%1' is not a finite number, 0 is used instead").arg(argument));
-    return 0.0;
+    const double value = leadingDouble(argument);
+    if (std::isfinite(value) && (sign == Sign::Any || value >= 0.0))
+        return value;
+    orvo::log(kelt::log::WARNING, QStringLiteral("The value '%1' of -%2 is not a finite number%3, %4 is used instead")
+                                      .arg(argument)
+                                      .arg(QLatin1Char(option))
+                                      .arg(sign == Sign::Any ? QString() : QStringLiteral(" from 0 on"))
+                                      .arg(fallback));
+    return fallback;
 }
 
 // Applies one parsed option. Returns false on a command-line error; -h and -V set the exit status.
@@ -62,7 +69,7 @@ bool applyOption(int option, const OptionParser& parser, CommandLine& commandLin
             settings.device = nolda::deviceFromText(argument);
             return true;
         case 't':
-            settings.acquisitionTime = finiteAcquisitionTime(argument);
+            settings.acquisitionTime = checkedNumber(argument, 't', 0.0, Sign::Any);
             return true;
         case 'f':
             applyFilterArgument(argument, settings);
@@ -75,14 +82,14 @@ bool applyOption(int option, const OptionParser& parser, CommandLine& commandLin
                 settings.scanRateMode = RunSettings::AutomaticScanRate;
             } else {
                 settings.scanRateMode = RunSettings::GivenScanRate;
-                settings.scanRateBase = leadingDouble(argument);
+                settings.scanRateBase = checkedNumber(argument, 'R', 0.0, Sign::NotNegative);
             }
             return true;
         case 'M':
             settings.radioMeasurement = argument;
             return true;
         case 'L':
-            settings.lockMass = leadingDouble(argument);
+            settings.lockMass = checkedNumber(argument, 'L', 0.0, Sign::NotNegative);
             return true;
         case 'P':
             if (argument == QLatin1String("pos") || argument == QLatin1String("neg") ||
@@ -124,13 +131,14 @@ bool applyOption(int option, const OptionParser& parser, CommandLine& commandLin
         case 'U':
             return applyUnifiArgument(argument, settings, console);
         case 'S':
-            settings.saturationThreshold = leadingDouble(argument);
+            settings.saturationThreshold = checkedNumber(argument, 'S', 0.0, Sign::NotNegative);
             return true;
         case 'b':
             settings.boundingBoxFile = argument;
             return true;
         case 'T':
-            settings.lockMassTolerance = leadingDouble(argument);
+            settings.lockMassTolerance =
+                checkedNumber(argument, 'T', RunSettings().lockMassTolerance, Sign::NotNegative);
             return true;
         case '?':
             console.printErr(QStringLiteral("Unrecognized option: ") + parser.offendingOption());

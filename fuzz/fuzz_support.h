@@ -31,6 +31,7 @@ QString scratchDirectory();
 // Writes `data` to `name` in the scratch folder, replacing what an earlier input left there, and
 // returns its path.
 QString writeInput(const std::uint8_t* data, std::size_t size, const QString& name);
+QString writeInput(const QByteArray& content, const QString& name);
 
 // An input that stands for two files and a choice: byte 0 is the choice, bytes 1 to 4 the length of
 // the first file (little-endian), then the first file, then the second. A length beyond the input
@@ -43,9 +44,6 @@ struct TwoFiles {
     QByteArray second;
 };
 TwoFiles splitInput(const std::uint8_t* data, std::size_t size);
-
-// Writes `content` to `name` in the scratch folder and returns its path.
-QString writeInput(const QByteArray& content, const QString& name);
 
 // Removes everything from the scratch folder (what a target's code under test wrote there).
 void clearScratchDirectory();

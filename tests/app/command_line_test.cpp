@@ -612,16 +612,56 @@ TEST_F(CustomInfoFile, UnreadableOrBrokenFilesAreErrors)
     EXPECT_TRUE(r.commandLine.settings.customInfo.isEmpty());
 }
 
-// Neither infinity nor NaN can be stored as the acquisition time.
-TEST(CommandLine, ANonFiniteAcquisitionTimeIsZeroWithAWarning)
+// Neither infinity nor NaN can be stored, and a negative lock mass, tolerance, saturation threshold or
+// scan rate means nothing: each number option falls back to its default with a warning.
+TEST(CommandLine, NumbersThatCannotBeMeantTakeTheDefaultWithAWarning)
 {
-    for (const char* time : {"1e309", "-inf", "nan", "infinity"}) {
+    const struct {
+        QStringList arguments;
+        std::function<double(const RunSettings&)> value;
+        double expected;
+        const char* warning;
+    } cases[] = {
+        {{"-t", "1e309"},
+         [](const RunSettings& s) { return s.acquisitionTime; },
+         0.0,
+         "The value '1e309' of -t is not a finite number, 0 is used instead"},
+        {{"-t", "nan"},
+         [](const RunSettings& s) { return s.acquisitionTime; },
+         0.0,
+         "The value 'nan' of -t is not a finite number, 0 is used instead"},
+        {{"-t", "-infinity"},
+         [](const RunSettings& s) { return s.acquisitionTime; },
+         0.0,
+         "The value '-infinity' of -t is not a finite number, 0 is used instead"},
+        {{"-t", "-5"}, [](const RunSettings& s) { return s.acquisitionTime; }, -5.0, nullptr},
+        {{"-L", "-556.2771"},
+         [](const RunSettings& s) { return s.lockMass; },
+         0.0,
+         "The value '-556.2771' of -L is not a finite number from 0 on, 0 is used instead"},
+        {{"-L", "nan"},
+         [](const RunSettings& s) { return s.lockMass; },
+         0.0,
+         "The value 'nan' of -L is not a finite number from 0 on, 0 is used instead"},
+        {{"-T", "-1"},
+         [](const RunSettings& s) { return s.lockMassTolerance; },
+         0.5,
+         "The value '-1' of -T is not a finite number from 0 on, 0.5 is used instead"},
+        {{"-S", "inf"},
+         [](const RunSettings& s) { return s.saturationThreshold; },
+         0.0,
+         "The value 'inf' of -S is not a finite number from 0 on, 0 is used instead"},
+        {{"-R", "-30"},
+         [](const RunSettings& s) { return s.scanRateBase; },
+         0.0,
+         "The value '-30' of -R is not a finite number from 0 on, 0 is used instead"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
         testsupport::LogCapture log;
-        const ParseResult r = parse({"-t", time, "in"});
-        EXPECT_EQ(r.commandLine.settings.acquisitionTime, 0.0) << time;
-        EXPECT_EQ(log.problems(),
-                  QStringList(QStringLiteral("The acquisition time '%1' is not a finite number, 0 is used instead")
-                                  .arg(QLatin1String(time))));
+        const ParseResult r = parse(c.arguments + QStringList{"in"});
+        EXPECT_EQ(c.value(r.commandLine.settings), c.expected);
+        EXPECT_EQ(log.problems(), c.warning ? QStringList(QString::fromLatin1(c.warning)) : QStringList());
     }
 }
 

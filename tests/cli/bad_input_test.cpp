@@ -135,6 +135,7 @@ const std::map<QString, std::function<void(const QDir&)>>& preparations()
         {"missing-input-argument", nothing},
         {"bad-function-token", sample},
         {"non-finite-time", sample},
+        {"negative-lock-mass", sample},
         {"custom-info-missing", sample},
         {"custom-info-repeated-key",
          [](const QDir& dir) {
