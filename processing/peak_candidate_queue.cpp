@@ -105,19 +105,19 @@ bool PeakCandidateQueue::isFreeMaximum(std::size_t i) const
     return (isClaimed(i - 1) || key(i - 1) < key(i)) && (isClaimed(i + 1) || key(i + 1) < key(i));
 }
 
+// Claimed exposed points are popped only when they top the local maxima as well: every point exposed
+// later lies below the apex that this call returns, and so below the key popped, as the queue of
+// exposed points requires.
 std::size_t PeakCandidateQueue::next()
 {
     while (maximaLeft_ > 0 && isClaimed(indexOf(maxima_[maximaLeft_ - 1])))
         --maximaLeft_;
-    while (!exposed_.empty() && isClaimed(indexOf(exposed_.front()))) {
-        std::pop_heap(exposed_.begin(), exposed_.end());
-        exposed_.pop_back();
-    }
     const uint64_t maximum = maximaLeft_ > 0 ? maxima_[maximaLeft_ - 1] : 0;
-    const uint64_t exposed = exposed_.empty() ? 0 : exposed_.front();
-    if (maximum == 0 && exposed == 0)
-        return kNone;
-    return indexOf(std::max(maximum, exposed));
+    for (; !exposed_.empty() && exposed_.top() > maximum; exposed_.pop()) {
+        if (!isClaimed(indexOf(exposed_.top())))
+            return indexOf(exposed_.top());
+    }
+    return maximum != 0 ? indexOf(maximum) : kNone;
 }
 
 void PeakCandidateQueue::claim(std::size_t first, std::size_t last)
@@ -136,8 +136,7 @@ void PeakCandidateQueue::expose(std::size_t i)
 {
     if (isClaimed(i) || level(i) == 0 || !isFreeMaximum(i))
         return;
-    exposed_.push_back(key(i));
-    std::push_heap(exposed_.begin(), exposed_.end());
+    exposed_.push(key(i));
 }
 
 }  // namespace centroiding

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/spectrum_point.h"
+#include "processing/falling_key_queue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,7 +55,9 @@ private:
     // Its first maximaLeft_ entries: the keys of the local maxima not yet taken, ascending.
     std::vector<uint64_t> maxima_;
     std::size_t maximaLeft_ = 0;
-    std::vector<uint64_t> exposed_;  // a heap of the keys of points exposed by claims
+    // The keys of points exposed by claims: each lies below the apex whose range exposed it, and apexes
+    // come in falling order.
+    FallingKeyQueue exposed_;
     std::vector<uint64_t> scratch_;  // for sorting
 };
 

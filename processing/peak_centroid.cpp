@@ -33,9 +33,13 @@ bool segmentCrossing(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Point2& crossin
 std::size_t apexIndex(const nolda::SpectrumPoint* points, std::size_t count)
 {
     std::size_t apex = 0;
-    for (std::size_t i = 1; i < count; ++i)
-        if (points[i].signal > points[apex].signal)
+    float apexSignal = points[0].signal;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (points[i].signal > apexSignal) {
             apex = i;
+            apexSignal = points[i].signal;
+        }
+    }
     return apex;
 }
 
@@ -84,10 +88,15 @@ PeakCentroidResult interpolatedCentroid(const nolda::SpectrumPoint* points, std:
         return result;
     }
     std::size_t apex = 0;
-    for (std::size_t i = 1; i < count; ++i)
-        if (y(i) > y(apex))
+    double apexY = y(0);
+    for (std::size_t i = 1; i < count; ++i) {
+        const double yi = y(i);
+        if (yi > apexY) {
             apex = i;
-    const double level = y(apex) * levelPercent / 100.0;
+            apexY = yi;
+        }
+    }
+    const double level = apexY * levelPercent / 100.0;
     const Point2 levelStart{points[0].mz - 1.0, level};
     const Point2 levelEnd{points[count - 1].mz + 1.0, level};
 

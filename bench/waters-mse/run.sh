@@ -38,8 +38,14 @@ done
 compare_with_bare .raw -m MSE -f AUTO
 report_conversion waters-mse "ventrel -m MSE -f AUTO on generated MSe acquisitions (2 x 750 and 2 x 3 000 profile scans of about 4 000 points)" 0.7
 # Centroiding makes the output some 85 times smaller than the input: against a bare loop writing one
-# row per execution, the reference this conversion was first measured against.
-one_row=$("$build/bench_tdf" bare "$work/full.db" "$work/one-row.db" --rows-per-statement=1)
-awk -v b="$(field seconds "$one_row")" -v c="${conv[full]}" 'BEGIN {
+# row per execution, the reference this conversion was first measured against (best of as many runs as
+# the conversion had, like every other figure here).
+one_row=""
+for ((i = 0; i < runs; i++)); do
+  b=$("$build/bench_tdf" bare "$work/full.db" "$work/one-row.db" --rows-per-statement=1)
+  one_row=$(min "$(field seconds "$b")" "$one_row")
+  rm -f "$work/one-row.db"
+done
+awk -v b="$one_row" -v c="${conv[full]}" 'BEGIN {
   printf "waters-mse: condition against a bare loop of one row per execution: ratio %.3f (target >= 0.25) %s\n", b / c, (b / c >= 0.25) ? "holds" : "does not hold"
 }'
