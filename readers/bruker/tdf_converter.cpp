@@ -309,13 +309,16 @@ void TdfConverter::Conversion::setCommonFields(nolda::ScanBase& scan, const Fram
 void TdfConverter::Conversion::makeMsScans(const FrameContext& frame)
 {
     std::vector<nolda::ScanBase*>& frameScans = state_.msScansByFrame[frame.id];
+    if (frame.scanCount == 0)
+        return;
+    nolda::ScanGroup& group = mode_ == nolda::Mode::MSE ? *state_.lowEnergyGroup : lastScanGroup();
+    const MobilityChunkLocator chunkOf(group.chunks());
     for (uint32_t k = 0; k < frame.scanCount; ++k) {
         auto scan = std::make_unique<nolda::MSScan>();
         scan->setId(++state_.scanCounter);
         frames_.scanSpectrum(k, scan->spectrum());
-        nolda::ScanGroup& group = mode_ == nolda::Mode::MSE ? *state_.lowEnergyGroup : lastScanGroup();
         setCommonFields(*scan, frame);
-        scan->setChunkIndex(chunkIndexOf(group.chunks(), frame.k0[k]));
+        scan->setChunkIndex(chunkOf(frame.k0[k]));
         frameScans.push_back(scan.get());
         group.addScan(std::move(scan));
     }

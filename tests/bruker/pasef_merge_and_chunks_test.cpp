@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -106,6 +108,59 @@ TEST(MobilityChunks, LookupFindsTheNearestUpperEndWalkingUpward)
     EXPECT_EQ(orvo::chunkIndexOf({}, 1.0), 0);
     // The walk stops at the first chunk that is not nearer, even when a later one would be.
     EXPECT_EQ(orvo::chunkIndexOf(orvo::mobilityChunks({1.0, 3.0, 2.0, 10.0}), 2.0), 1);
+}
+
+// The locator finds what the walk finds, for every value against ends that ascend or descend as in a
+// frame, ends a few units in the last place apart (where rounding could stop the walk early), ends
+// that repeat or turn, and ends or values that are not finite.
+TEST(MobilityChunks, LocatorFindsWhatTheWalkFinds)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto ends = [&](int kind, int count) {
+        std::vector<double> k0;
+        double value = kind == 4 ? 1e300 : 0.6 + unit(random);
+        for (int i = 0; i < count; ++i) {
+            k0.push_back(value);
+            switch (kind) {
+                case 0:
+                    value += 0.0005 + 0.001 * unit(random);
+                    break;  // a frame's scans, ascending
+                case 1:
+                    value -= 0.0005 + 0.001 * unit(random);
+                    break;  // descending
+                case 2:     // a few units in the last place
+                    for (int steps = 1 + int(random() % 3); steps > 0; --steps)
+                        value = std::nextafter(value, 2.0);
+                    break;
+                case 3:
+                    value += (random() % 4 == 0 ? -1 : 1) * 0.001 * double(random() % 3);
+                    break;  // repeats, turns
+                default:
+                    value *= 1.5;
+                    break;  // overflowing to infinity
+            }
+        }
+        if (kind == 3 && count > 0 && random() % 4 == 0)
+            k0[random() % count] = std::nan("");
+        return k0;
+    };
+    for (int kind = 0; kind <= 4; ++kind) {
+        for (int round = 0; round < 60; ++round) {
+            const std::vector<nolda::ScanGroupChunk> chunks = orvo::mobilityChunks(ends(kind, int(random() % 40)));
+            const orvo::MobilityChunkLocator locator(chunks);
+            std::vector<double> values = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, 5.0};
+            for (const nolda::ScanGroupChunk& chunk : chunks) {
+                values.push_back(chunk.max());
+                values.push_back(std::nextafter(chunk.max(), HUGE_VAL));
+                values.push_back(std::nextafter(chunk.max(), -HUGE_VAL));
+                values.push_back(chunk.max() + (unit(random) - 0.5) * 0.002);
+            }
+            for (const double value : values)
+                ASSERT_EQ(locator(value), orvo::chunkIndexOf(chunks, value))
+                    << "kind " << kind << ", round " << round << ", value " << value;
+        }
+    }
 }
 
 }  // namespace
