@@ -18,9 +18,19 @@ seconds=600
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --time) seconds=$2; shift 2 ;;
+    --time)
+      if [ $# -lt 2 ] || ! [[ $2 =~ ^[1-9][0-9]*$ ]]; then
+        echo "fuzz.sh: --time takes a number of seconds from 1 on" >&2
+        exit 2
+      fi
+      seconds=$2; shift 2 ;;
     -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
-    *) targets+=("$1"); shift ;;
+    *)
+      if [ ! -f "$root/fuzz/$1_fuzz.cpp" ]; then
+        echo "fuzz.sh: no target '$1' (the targets are the files fuzz/NAME_fuzz.cpp)" >&2
+        exit 2
+      fi
+      targets+=("$1"); shift ;;
   esac
 done
 
