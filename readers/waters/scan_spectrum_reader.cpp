@@ -27,11 +27,6 @@ nolda::Spectrum ScanSpectrumReader::read(MassLynxRawInfo& info, const ScanRef& r
     return spectrum;
 }
 
-bool ScanSpectrumReader::saturatedAt(std::size_t i) const
-{
-    return i < flags_.size() && flags_[i] == kMassLynxSaturatedFlag;
-}
-
 void ScanSpectrumReader::readPoints(MassLynxRawInfo& info, const ScanRef& ref)
 {
     Extended::MassLynxRawScanReader scanReader(info);

@@ -5,6 +5,7 @@
 #include "model/spectrum.h"
 #include "processing/mz_filterer.h"
 #include "readers/waters/bounding_box_views.h"
+#include "readers/waters/masslynx_points.h"
 #include "readers/waters/scan_ref.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ private:
     void readPoints(MassLynxRawInfo& info, const ScanRef& ref);
     void collectPoints(const ScanRef& ref, int32_t group, bool mzFiltered);
     nolda::Spectrum centroids(const ScanRef& ref, int32_t group);
-    bool saturatedAt(std::size_t i) const;
+    bool saturatedAt(std::size_t i) const { return i < flags_.size() && flags_[i] == kMassLynxSaturatedFlag; }
 
     BoundingBoxViews boxes_;
     MzFilterer mzFilter_;
