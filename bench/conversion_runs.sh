@@ -76,8 +76,10 @@ report_conversion() {
     printf "  %-32s %12d %10.3f %10.3f %12.3f\n", "bare multi-row loop, small", sr, sb, sbc, sr / sb / 1e6
     printf "  %-32s %12d %10.3f %10.3f %12.3f\n", "bare multi-row loop, full", fr, fb, fbc, fr / fb / 1e6
     printf "  cpu-time ratio %.3f\n", fbc / fcc
-    printf "%s: measured conversion %.3f s for %d rows (%.2f Mrows/s), peak %.0f MiB\n", name, fc, fr, fr / fc / 1e6, fp / mib
-    printf "%s: reference bare multi-row INSERT %.3f s (%.2f Mrows/s)\n", name, fb, fr / fb / 1e6
+    printf "%s: measured conversion %.3f s (cpu %.3f s) for %d rows (%.2f Mrows/s), peak %.0f MiB\n", name, fc, fcc, fr,
+           fr / fc / 1e6, fp / mib
+    printf "%s: reference bare multi-row INSERT %.3f s (cpu %.3f s, %.2f Mrows/s); cpu-time ratio %.3f\n", name, fb, fbc,
+           fr / fb / 1e6, fbc / fcc
     growth = fc / sc
     printf "%s: condition time x%.2f for x%.2f the rows (target <= 4.4 for 4x) %s\n", name, growth, fr / sr,
            (growth <= 4.4) ? "holds" : "does not hold"

@@ -40,12 +40,14 @@ report_conversion waters-mse "ventrel -m MSE -f AUTO on generated MSe acquisitio
 # Centroiding makes the output some 85 times smaller than the input: against a bare loop writing one
 # row per execution, the reference this conversion was first measured against (best of as many runs as
 # the conversion had, like every other figure here).
-one_row=""
+one_row="" one_row_cpu=""
 for ((i = 0; i < runs; i++)); do
   b=$("$build/bench_tdf" bare "$work/full.db" "$work/one-row.db" --rows-per-statement=1)
   one_row=$(min "$(field seconds "$b")" "$one_row")
+  one_row_cpu=$(min "$(field cpu_seconds "$b")" "$one_row_cpu")
   rm -f "$work/one-row.db"
 done
-awk -v b="$one_row" -v c="${conv[full]}" 'BEGIN {
-  printf "waters-mse: condition against a bare loop of one row per execution: ratio %.3f (target >= 0.25) %s\n", b / c, (b / c >= 0.25) ? "holds" : "does not hold"
+awk -v b="$one_row" -v c="${conv[full]}" -v bc="$one_row_cpu" -v cc="${conv_cpu[full]}" 'BEGIN {
+  printf "waters-mse: condition against a bare loop of one row per execution: ratio %.3f, cpu-time ratio %.3f (target >= 0.25) %s\n",
+         b / c, bc / cc, (b / c >= 0.25) ? "holds" : "does not hold"
 }'
