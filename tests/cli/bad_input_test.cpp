@@ -248,6 +248,7 @@ const std::map<QString, std::function<void(const QDir&)>>& preparations()
              sample(dir);
              dir.mkdir(QStringLiteral("folder"));
          }},
+        {"output-folder-unwritable", sample},
         {"text-output-full", sample},
         {"log-file-full", sample},
         {"log-folder-missing", sample},
