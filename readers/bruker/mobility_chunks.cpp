@@ -59,7 +59,8 @@ int32_t MobilityChunkLocator::operator()(double k0) const
         return chunkIndexOf(chunks_, k0);
     // Each distance is rounded by at most half a unit in the last place of the largest distance. With
     // neighbouring ends more than two such units apart, distances on one side of k0 keep their strict
-    // order after rounding, so the walk goes on exactly while it approaches k0.
+    // order after rounding, so the walk goes on exactly while it approaches k0; four units leave room
+    // for the rounding of the gaps themselves.
     const double largestDistance = 2.0 * std::max(largestEnd_, std::fabs(k0));
     const double unit = std::nextafter(largestDistance, HUGE_VAL) - largestDistance;
     if (!(smallestGap_ > 4.0 * unit))
