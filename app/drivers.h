@@ -25,7 +25,3 @@ bool runXCaliburTxtDriver(Application* application, const QString& inputPath, co
                           const RunSettings& settings);
 bool runCsvSpectraDriver(Application* application, const QString& inputPath, const QString& outputPath,
                          const RunSettings& settings);
-
-// The analog channel a Thermo raw conversion reads as its radio trace: the radio measurement read as
-// an unsigned decimal number up to 10, otherwise -1 (no channel; a radio file is read instead).
-int thermoAnalogChannel(const QString& radioMeasurement);

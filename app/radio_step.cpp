@@ -4,6 +4,13 @@
 #include "readers/text/csv_radio_converter.h"
 #include "readers/text/laura_raw_converter.h"
 
+int radioAnalogChannel(const QString& radioMeasurement)
+{
+    bool ok = false;
+    const uint channel = radioMeasurement.toUInt(&ok, 10);
+    return ok && channel <= 10 ? static_cast<int>(channel) : -1;
+}
+
 RadioSource radioSourceOf(const QString& radioMeasurement, bool analogChannelInUse)
 {
     if (radioMeasurement.endsWith(QLatin1String(".csv")) || radioMeasurement.endsWith(QLatin1String(".txt")))

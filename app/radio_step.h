@@ -14,8 +14,13 @@ enum class RadioSource {
     LauraFile  // any other non-empty name, read through the Laura server
 };
 
+// The analog channel of the input that a radio measurement names: an unsigned decimal number up to 10,
+// otherwise -1 (no channel; a radio file is read instead). Thermo and Waters raw readers read that
+// channel as the radio trace.
+int radioAnalogChannel(const QString& radioMeasurement);
+
 // `analogChannelInUse`: the main reader takes the measurement as one of its own analog channels
-// (Thermo raw files), so no Laura file is read for it.
+// (Thermo and Waters raw files), so no Laura file is read for it.
 RadioSource radioSourceOf(const QString& radioMeasurement, bool analogChannelInUse = false);
 
 // Reads the radio measurement into the radio part of `acquisition`; does nothing for RadioSource::None.

@@ -4,19 +4,13 @@
 #include "app/application.h"
 #include "app/driver_steps.h"
 #include "app/drivers.h"
+#include "app/radio_step.h"
 #include "readers/thermo/xcalibur_raw_converter.h"
-
-int thermoAnalogChannel(const QString& radioMeasurement)
-{
-    bool ok = false;
-    const uint channel = radioMeasurement.toUInt(&ok, 10);
-    return ok && channel <= 10 ? static_cast<int>(channel) : -1;
-}
 
 bool runThermoRawDriver(Application* application, const QString& inputPath, const QString& outputPath,
                         const RunSettings& settings)
 {
-    const int analogChannel = thermoAnalogChannel(settings.radioMeasurement);
+    const int analogChannel = radioAnalogChannel(settings.radioMeasurement);
     DriverSteps steps;
     steps.analogChannelInUse = analogChannel != -1;
     steps.commonFilter = true;

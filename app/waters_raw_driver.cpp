@@ -8,6 +8,7 @@
 #include "app/driver_steps.h"
 #include "app/drivers.h"
 #include "app/lock_mass.h"
+#include "app/radio_step.h"
 #include "app/signal_filter_step.h"
 #include "model/enumerations.h"
 #include "readers/waters/waters_ims_sdk_mse_raw_converter.h"
@@ -35,7 +36,7 @@ void handCommonSettings(Application* application, const QString& inputPath, cons
         reader.setFilterMode(settings.filterMethod);
     reader.setSignalThreshold(settings.filterThreshold);
     reader.setLockMass(resolveLockMass(application, inputPath, settings), settings.lockMassTolerance);
-    const int analogChannel = thermoAnalogChannel(settings.radioMeasurement);
+    const int analogChannel = radioAnalogChannel(settings.radioMeasurement);
     if (analogChannel != -1)
         reader.setAnalogChannel(analogChannel);
 }
@@ -44,7 +45,7 @@ void handCommonSettings(Application* application, const QString& inputPath, cons
 DriverSteps watersDriverSteps(const RunSettings& settings)
 {
     DriverSteps steps;
-    steps.analogChannelInUse = thermoAnalogChannel(settings.radioMeasurement) != -1;
+    steps.analogChannelInUse = radioAnalogChannel(settings.radioMeasurement) != -1;
     return steps;
 }
 

@@ -71,13 +71,13 @@ TEST(RadioStep, ReaderChosenByTheMeasurementName)
             << c.measurement.toStdString() << (c.analogChannelInUse ? " with an analog channel" : "");
 }
 
-TEST(ThermoAnalogChannel, UnsignedDecimalUpToTen)
+TEST(RadioAnalogChannel, UnsignedDecimalUpToTen)
 {
     const std::vector<std::pair<QString, int>> cases{
         {"", -1}, {"0", 0}, {"3", 3}, {"10", 10}, {"11", -1}, {"-1", -1}, {"3a", -1}, {"0x3", -1}, {"trace.csv", -1},
     };
     for (const auto& [measurement, channel] : cases)
-        EXPECT_EQ(thermoAnalogChannel(measurement), channel) << measurement.toStdString();
+        EXPECT_EQ(radioAnalogChannel(measurement), channel) << measurement.toStdString();
 }
 
 TEST(WriteOutput, CompoundNamesAreTakenOutOfTheCustomInformation)
