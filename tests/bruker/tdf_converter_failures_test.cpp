@@ -5,6 +5,7 @@
 
 #include "model/enumerations.h"
 #include "support/qt_printers.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -158,7 +159,7 @@ const FailureCase kFailures[] = {
      int(kScans)},
     {"NoPrecursorTable",
      [](tdfgen::TdfWriter& w) { addPasefFrame(w, 2, 4, 3.0); },
-     [](const QString& path) { executeSql(path + "/analysis.tdf", "DROP TABLE Precursors"); },
+     [](const QString& path) { testsupport::execSql(path + "/analysis.tdf", "DROP TABLE Precursors"); },
      {"Unable to query for steps"},
      {"Error executing query: no such table: Precursors Unable to execute statement",
       "Query text: SELECT LargestPeakMz, CollisionEnergy, Parent, ScanNumber, ScanNumBegin, ScanNumEnd FROM "
@@ -167,8 +168,8 @@ const FailureCase kFailures[] = {
     {"NoFrameTimes",
      nullptr,
      [](const QString& path) {
-         executeSql(path + "/analysis.tdf",
-                    "DROP INDEX IF EXISTS FramesTimeIndex; ALTER TABLE Frames DROP COLUMN Time");
+         testsupport::execSql(path + "/analysis.tdf",
+                              "DROP INDEX IF EXISTS FramesTimeIndex; ALTER TABLE Frames DROP COLUMN Time");
      },
      {"unable to select spectra data"},
      {"Error executing query: no such column: Time Unable to execute statement",
@@ -176,7 +177,9 @@ const FailureCase kFailures[] = {
      0},
     {"NoFramePolarity",
      nullptr,
-     [](const QString& path) { executeSql(path + "/analysis.tdf", "ALTER TABLE Frames DROP COLUMN Polarity"); },
+     [](const QString& path) {
+         testsupport::execSql(path + "/analysis.tdf", "ALTER TABLE Frames DROP COLUMN Polarity");
+     },
      {"Unable to query for Frames"},
      {"Error executing query: no such column: Polarity Unable to execute statement",
       "Query text: SELECT Polarity, ScanMode, MsMsType FROM Frames WHERE Id = 1"},
@@ -208,7 +211,7 @@ const FailureCase kFailures[] = {
 // slices or negative m/z in the document.
 void setInMetadata(const QString& path, const char* sql)
 {
-    executeSql(path + "/analysis.tdf", sql);
+    testsupport::execSql(path + "/analysis.tdf", sql);
 }
 
 void addDiaFrame(tdfgen::TdfWriter& writer)

@@ -96,7 +96,7 @@ TEST_F(MseRun, ScansAreGroupedByCollisionEnergy)
 TEST_F(MseRun, UnreadableWindowTableIsReportedAndTheConversionGoesOn)
 {
     const QString path = writeMseRun(dir.filePath("mse.d"));
-    executeSql(path + "/analysis.tdf", "DROP TABLE DiaFrameMsMsWindows");
+    testsupport::execSql(path + "/analysis.tdf", "DROP TABLE DiaFrameMsMsWindows");
     const Conversion converted = convertAndExport(path, nolda::Mode::MSE, dir.filePath("out.db"));
     ASSERT_TRUE(converted.ok);
     const std::vector<std::string> infos = converted.infos();

@@ -103,19 +103,6 @@ std::vector<std::vector<double>> queryNumbers(const QString& dbPath, const QStri
     return rows;
 }
 
-void executeSql(const QString& dbPath, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    char* error = nullptr;
-    const bool ok = sqlite3_open(dbPath.toUtf8().constData(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    const std::string reason = error ? error : (db ? sqlite3_errmsg(db) : "cannot open");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    if (!ok)
-        throw std::runtime_error(reason + " in: " + sql.toStdString());
-}
-
 Conversion convertAndExport(const QString& directory, int32_t mode, const QString& document)
 {
     orvo::TdfConverter converter;

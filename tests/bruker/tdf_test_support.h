@@ -55,9 +55,6 @@ struct Conversion {
 // Rows of a SELECT as doubles (sqlite3_column_double), so that stored m/z values compare exactly.
 std::vector<std::vector<double>> queryNumbers(const QString& dbPath, const QString& sql);
 
-// Runs statements on an SQLite file (to break a written acquisition on purpose).
-void executeSql(const QString& dbPath, const QString& sql);
-
 // Converts the acquisition directory `directory` with TdfConverter in `mode` (nolda::Mode) and exports
 // whatever the acquisition holds into `document` (also after a failed conversion; not at all when
 // `document` is empty).
