@@ -8,17 +8,7 @@ build=${1:?usage: run.sh BUILD_DIR [SPECTRA]}
 shift
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-missing=()
-for p in libopenms-dev libboost-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing the peer of this benchmark: ${missing[*]}" >&2
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+"$root/scripts/setup.sh" --packages-only libopenms-dev libboost-dev
 # Configure again so that the benchmark's build file finds OpenMS.
 cmake -S "$root" -B "$build" >/dev/null
 if ! log=$(cmake --build "$build" --target bench_centroid-vs-openms 2>&1); then echo "$log" >&2; exit 1; fi
