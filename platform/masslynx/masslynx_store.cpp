@@ -147,6 +147,10 @@ void Store::load(const std::string& directory)
 {
     if (sqlite3_open_v2(storePath_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail(std::string("cannot be opened (") + (db_ ? sqlite3_errmsg(db_) : "out of memory") + ")");
+    // One read transaction for the store's life: outside a transaction every statement takes and drops
+    // the file lock and looks for a journal, some ten system calls per scan read.
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(std::string("cannot be read (") + sqlite3_errmsg(db_) + ")");
     loadInfo();
     loadVocabularies();
     loadFunctions();

@@ -42,6 +42,7 @@ CREATE TABLE scans (
     flags          BLOB,
     PRIMARY KEY (function, scan)
 );
+CREATE INDEX scan_times ON scans (function, scan, retention_time);
 CREATE TABLE scan_item_names (
     code INTEGER PRIMARY KEY,
     name TEXT

@@ -127,6 +127,24 @@ TEST(MassLynxStoreOpen, DamagedStoresFailAtOpenWithTheirReason)
     }
 }
 
+// Opening reads the scan times through an index of their own; a store made before it had one opens alike.
+TEST(MassLynxStoreOpen, StoreWithoutTheScanTimeIndexOpensAlike)
+{
+    RawFixture fixture(R"({"functions": [{"type": "TOF MS", "scans": [{"rt": 1.0}, {"rt": 1.5}, {"rt": 2.25}]}]})");
+    testsupport::execSql(storeOf(fixture), "DROP INDEX scan_times");
+    Reader reader;
+    ASSERT_EQ(createRawReaderFromPath(fixture.pathText().c_str(), MASSLYNX_INFO_READER, reader.out()), MASSLYNX_OK);
+    int count = 0;
+    ASSERT_EQ(getScanCount(reader, 0, &count), MASSLYNX_OK);
+    ASSERT_EQ(count, 3);
+    const float expected[] = {1.0f, 1.5f, 2.25f};
+    for (int s = 0; s < count; ++s) {
+        float time = -1;
+        ASSERT_EQ(getRetentionTime(reader, 0, s, &time), MASSLYNX_OK);
+        EXPECT_EQ(time, expected[s]);
+    }
+}
+
 TEST(MassLynxStoreOpen, CodesWithoutAMessageGiveANullText)
 {
     Text text;
