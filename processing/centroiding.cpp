@@ -5,6 +5,7 @@
 
 #include "diag/log.h"
 #include "processing/centroiding_steps.h"
+#include "processing/largest_signal.h"
 #include "processing/peak_candidate_queue.h"
 #include "processing/peak_centroid.h"
 #include "processing/radix_sort.h"
@@ -154,9 +155,10 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
         // 0: no centroid. NaN (from NaN m/z in the input) would break the ordering of the output map.
         if (peak.mz == 0.0 || std::isnan(peak.mz))
             continue;
-        float height = smoothedHeight ? s[low] : filled[low].signal;
-        for (std::size_t i = low + 1; i <= high; ++i)
-            height = std::max(height, smoothedHeight ? s[i] : filled[i].signal);
+        const std::size_t count = high - low + 1;
+        const float height = smoothedHeight
+                                 ? largestSignal(count, [&s, low](std::size_t i) { return s[low + i]; })
+                                 : largestSignal(count, [&filled, low](std::size_t i) { return filled[low + i].signal; });
         const uint32_t rank = static_cast<uint32_t>(work.found.size());
         work.found.push_back({peak.mz, height, peak.saturated, rank});
         work.apexOrder.push_back(static_cast<uint64_t>(h) << 32 | rank);

@@ -1,5 +1,7 @@
 #include "processing/peak_centroid.h"
 
+#include "processing/largest_signal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,16 +32,16 @@ bool segmentCrossing(Point2 p1, Point2 p2, Point2 p3, Point2 p4, Point2& crossin
     return true;
 }
 
+// The first point of the largest signal; the first point when its signal is NaN (no other signal
+// compares larger then).
 std::size_t apexIndex(const nolda::SpectrumPoint* points, std::size_t count)
 {
+    const float largest = largestSignal(count, [points](std::size_t i) { return points[i].signal; });
+    if (std::isnan(largest))
+        return 0;
     std::size_t apex = 0;
-    float apexSignal = points[0].signal;
-    for (std::size_t i = 1; i < count; ++i) {
-        if (points[i].signal > apexSignal) {
-            apex = i;
-            apexSignal = points[i].signal;
-        }
-    }
+    while (points[apex].signal != largest)
+        ++apex;
     return apex;
 }
 
