@@ -49,14 +49,16 @@ void PeakCandidateQueue::reset(const std::vector<nolda::SpectrumPoint>& points)
     uint32_t* levels = levels_.data() + 1;
     levels[-1] = 0;
     levels[n] = 0;
-    bool tiny = false;
+    // Masks rather than branches, so that the compiler runs the loop several points at a time.
+    const nolda::SpectrumPoint* p = points.data();
+    uint32_t tiny = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const float signal = points[i].signal;
-        const bool candidate = signal > 0.0f;
-        levels[i] = candidate ? signalBits(signal) : 0;
-        tiny |= candidate & (signal < kGroupedBelow);
+        const float signal = p[i].signal;
+        const uint32_t candidate = 0u - static_cast<uint32_t>(signal > 0.0f);
+        levels[i] = signalBits(signal) & candidate;
+        tiny |= candidate & (0u - static_cast<uint32_t>(signal < kGroupedBelow));
     }
-    if (tiny)
+    if (tiny != 0)
         groupTinySignals(points);
 
     claimed_.assign(n + 2, 0);
