@@ -156,9 +156,9 @@ bool findPeaks(const nolda::Spectrum& input, bool smoothedHeight, bool interpola
         if (peak.mz == 0.0 || std::isnan(peak.mz))
             continue;
         const std::size_t count = high - low + 1;
-        const float height = smoothedHeight
-                                 ? largestSignal(count, [&s, low](std::size_t i) { return s[low + i]; })
-                                 : largestSignal(count, [&filled, low](std::size_t i) { return filled[low + i].signal; });
+        const float height =
+            smoothedHeight ? largestSignal(count, [&s, low](std::size_t i) { return s[low + i]; })
+                           : largestSignal(count, [&filled, low](std::size_t i) { return filled[low + i].signal; });
         const uint32_t rank = static_cast<uint32_t>(work.found.size());
         work.found.push_back({peak.mz, height, peak.saturated, rank});
         work.apexOrder.push_back(static_cast<uint64_t>(h) << 32 | rank);
