@@ -100,7 +100,7 @@ void runDispatchRow(InputKind kind, Application* application, const QString& inp
             return runOrFail(runXCaliburTxtDriver, application, inputPath, outputPath, settings,
                              QStringLiteral("Error during Xcalibur text file conversion"));
         case InputKind::CsvSpectra:
-            return runOrFail(runCsvSpectraDriver, application, inputPath, outputPath, settings,
+            return runOrFail(runCsvDriver, application, inputPath, outputPath, settings,
                              QStringLiteral("Error during CSV file conversion"));
         case InputKind::BrukerDirectory:
             return convertBrukerDirectory(application, inputPath, outputPath, settings);

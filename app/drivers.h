@@ -23,5 +23,5 @@ bool runBrukerTdfDriver(Application* application, const QString& inputPath, cons
                         const RunSettings& settings);
 bool runXCaliburTxtDriver(Application* application, const QString& inputPath, const QString& outputPath,
                           const RunSettings& settings);
-bool runCsvSpectraDriver(Application* application, const QString& inputPath, const QString& outputPath,
-                         const RunSettings& settings);
+bool runCsvDriver(Application* application, const QString& inputPath, const QString& outputPath,
+                  const RunSettings& settings);

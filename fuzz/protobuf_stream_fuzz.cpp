@@ -11,7 +11,7 @@
 
 namespace {
 
-int fuzzSpectraStream(const std::uint8_t* data, std::size_t size)
+int fuzzProtobufStream(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
@@ -37,4 +37,4 @@ int fuzzSpectraStream(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-VENTREL_FUZZ_TARGET("spectra_stream", fuzzSpectraStream)
+VENTREL_FUZZ_TARGET("protobuf_stream", fuzzProtobufStream)

@@ -1,4 +1,4 @@
-// CSV spectra files.
+// The CSV reader's input files.
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 #include "model/acquisition.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-int fuzzCsvSpectra(const std::uint8_t* data, std::size_t size)
+int fuzzCsvConverter(const std::uint8_t* data, std::size_t size)
 {
     fuzzing::ensureApplication();
     nolda::Acquisition acquisition;
@@ -19,4 +19,4 @@ int fuzzCsvSpectra(const std::uint8_t* data, std::size_t size)
 
 }  // namespace
 
-VENTREL_FUZZ_TARGET("csv_spectra", fuzzCsvSpectra)
+VENTREL_FUZZ_TARGET("csv_converter", fuzzCsvConverter)

@@ -1,11 +1,11 @@
-// CSV spectra: the file has no time axis nor filter-worthy noise, so the driver neither filters nor
+// CSV files: they have no time axis nor filter-worthy noise, so the driver neither filters nor
 // adds a radio trace.
 #include "app/driver_steps.h"
 #include "app/drivers.h"
 #include "readers/text/csv_converter.h"
 
-bool runCsvSpectraDriver(Application* application, const QString& inputPath, const QString& outputPath,
-                         const RunSettings& settings)
+bool runCsvDriver(Application* application, const QString& inputPath, const QString& outputPath,
+                  const RunSettings& settings)
 {
     DriverSteps steps;
     steps.radio = false;
